@@ -1,0 +1,57 @@
+#include "config/config_file.h"
+
+#include <cctype>
+
+namespace vh {
+
+ConfigLoadResult LoadConfig(Files& files, std::string_view name, Config& cfg) {
+  if (!files.Exists(name)) {
+    if (files.LastError() != 0) return {ConfigLoadOutcome::ReadError, files.LastError()};
+    return {ConfigLoadOutcome::NotFound, 0};
+  }
+  int handle = files.Open(name, FileMode::Input);
+  if (handle == 0) return {ConfigLoadOutcome::ReadError, files.LastError()};
+  std::string bytes(kConfigSize, '\0');
+  std::int64_t got = files.Read(handle, bytes.data(), bytes.size());
+  int readError = got < 0 ? files.LastError() : 0;
+  files.Close(handle);
+  if (got < 0) return {ConfigLoadOutcome::ReadError, readError};
+  if (got < static_cast<std::int64_t>(kConfigSize)) return {ConfigLoadOutcome::OtherVersion, 0};
+
+  Config scratch = ConfigFromBytes(bytes);
+  if (FieldText(scratch.ConfigVersion) != kConfigVersion) {
+    return {ConfigLoadOutcome::OtherVersion, 0};
+  }
+  cfg = scratch;
+  return {ConfigLoadOutcome::Loaded, 0};
+}
+
+bool WriteConfigFile(Files& files, std::string_view name, const Config& cfg) {
+  return files.ReplaceContents(name, ConfigBytes(cfg));
+}
+
+std::string ConfigFileName(const std::vector<std::string>& args) {
+  std::string joined;
+  for (const std::string& a : args) {
+    if (!joined.empty()) joined += ' ';
+    joined += a;
+  }
+  std::size_t begin = joined.find_first_not_of(' ');
+  if (begin == std::string::npos) return std::string(kDefaultConfigName);
+  std::size_t end = joined.find_last_not_of(' ');
+  std::string name = joined.substr(begin, end - begin + 1);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::string HostConfigSaveTarget(const Config& cfg, std::string_view name) {
+  if (name.find_first_of("\\/:") != std::string_view::npos) return std::string(name);
+  std::string dir(cfg.HomeDir, sizeof cfg.HomeDir);
+  while (!dir.empty() && dir.back() == ' ') dir.pop_back();
+  // A directory typed without its closing backslash still names the directory, not a prefix
+  // of the file name.
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';
+  return dir + std::string(name);
+}
+
+}  // namespace vh

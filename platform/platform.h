@@ -1,0 +1,48 @@
+// The platform a program runs on: pointers to the small interfaces behind which every OS
+// service sits, and the sources registered for waits. main() builds the Linux set; tests
+// build fakes. An interface a program does not use stays null.
+#pragma once
+
+#include <vector>
+
+#include "platform/sys/clock.h"
+#include "platform/sys/files.h"
+
+namespace vh {
+
+class SerialDevice;
+class Screen;
+class Input;
+class Printer;
+class Speaker;
+class Shell;
+class Memory;
+
+struct Platform {
+  Clock* clock = nullptr;
+  Files* files = nullptr;
+  SerialDevice* serial = nullptr;
+  Screen* screen = nullptr;
+  Input* input = nullptr;
+  Printer* printer = nullptr;
+  Speaker* speaker = nullptr;
+  Shell* shell = nullptr;
+  Memory* memory = nullptr;
+
+  // Sources that can end a wait, registered by the layers that own them (keyboard, serial
+  // port, signals). A source must stay alive while it is registered.
+  std::vector<const WaitSource*> waitSources;
+};
+
+// Adds a source for waits; the owner removes it before the source goes away.
+void RegisterWaitSource(Platform& platform, const WaitSource* source);
+void UnregisterWaitSource(Platform& platform, const WaitSource* source);
+
+// The one way to wait: until maxTicks ticks have passed (without limit when negative) or a
+// registered source of one of `kinds` is ready. Returns the kinds found ready, 0 on time-out.
+unsigned WaitForEvent(Platform& platform, std::int64_t maxTicks, unsigned kinds);
+
+// Waits n ticks, ended by nothing but time.
+void WaitTicks(Platform& platform, std::int64_t n);
+
+}  // namespace vh

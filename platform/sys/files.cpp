@@ -1,0 +1,437 @@
+#include "platform/sys/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/sys/dos_error.h"
+
+namespace vh {
+
+namespace {
+
+constexpr std::size_t kReadAheadSize = 4096;
+constexpr char kCtrlZ = 26;
+
+std::string ParentOf(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Writes the whole buffer, repeating after short writes and interruptions.
+bool WriteAll(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+mode_t DefaultFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+LinuxFiles::LinuxFiles(DriveMap drives) : drives_(std::move(drives)) {}
+
+LinuxFiles::~LinuxFiles() {
+  for (auto& [handle, f] : open_) ::close(f.fd);
+}
+
+bool LinuxFiles::Fail(int dosError) {
+  lastError_ = dosError;
+  return false;
+}
+
+bool LinuxFiles::FailErrno(int err, const std::string& nativePath) {
+  bool pathMissing = err == ENOENT && !nativePath.empty() && !IsDirectory(ParentOf(nativePath));
+  return Fail(DosErrorFromErrno(err, pathMissing));
+}
+
+bool LinuxFiles::Ok() {
+  lastError_ = kDosOk;
+  return true;
+}
+
+LinuxFiles::OpenFile* LinuxFiles::Find(int handle) {
+  auto it = open_.find(handle);
+  if (it == open_.end()) {
+    lastError_ = kDosBadFileNumber;
+    return nullptr;
+  }
+  return &it->second;
+}
+
+bool LinuxFiles::Exists(std::string_view name) {
+  NativePath p = ResolveDosPath(drives_, name);
+  if (p.dosError != 0) return Fail(p.dosError);
+  struct stat st;
+  if (stat(p.path.c_str(), &st) != 0) {
+    // A missing file is an answer, not an error.
+    if (errno == ENOENT || errno == ENOTDIR) {
+      Ok();
+      return false;
+    }
+    return FailErrno(errno, p.path);
+  }
+  Ok();
+  return !S_ISDIR(st.st_mode);
+}
+
+std::int64_t LinuxFiles::Size(std::string_view name) {
+  NativePath p = ResolveDosPath(drives_, name);
+  if (p.dosError != 0) return Fail(p.dosError), -1;
+  struct stat st;
+  if (stat(p.path.c_str(), &st) != 0) return FailErrno(errno, p.path), -1;
+  if (S_ISDIR(st.st_mode)) return Fail(kDosAccessDenied), -1;
+  Ok();
+  return st.st_size;
+}
+
+bool LinuxFiles::Create(std::string_view name) {
+  NativePath p = ResolveDosPath(drives_, name);
+  if (p.dosError != 0) return Fail(p.dosError);
+  int fd = ::open(p.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return FailErrno(errno, p.path);
+  ::close(fd);
+  return Ok();
+}
+
+int LinuxFiles::Open(std::string_view name, FileMode mode) {
+  NativePath p = ResolveDosPath(drives_, name);
+  if (p.dosError != 0) return Fail(p.dosError), 0;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case FileMode::Input:
+      flags |= O_RDONLY;
+      break;
+    case FileMode::Output:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case FileMode::Append:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      break;
+    case FileMode::Random:
+      flags |= O_RDWR | O_CREAT;
+      break;
+  }
+  int fd = ::open(p.path.c_str(), flags, 0666);
+  if (fd < 0) return FailErrno(errno, p.path), 0;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return Fail(kDosAccessDenied), 0;
+  }
+  int handle = nextHandle_++;
+  if (nextHandle_ == INT_MAX) nextHandle_ = 1;
+  open_[handle].fd = fd;
+  Ok();
+  return handle;
+}
+
+bool LinuxFiles::FillReadAhead(OpenFile& f, std::size_t count) {
+  while (f.readAhead.size() - f.readPos < count) {
+    if (f.atEnd) return false;
+    f.readAhead.erase(0, f.readPos);
+    f.readPos = 0;
+    std::size_t have = f.readAhead.size();
+    f.readAhead.resize(have + kReadAheadSize);
+    ssize_t n;
+    do {
+      n = ::read(f.fd, f.readAhead.data() + have, kReadAheadSize);
+    } while (n < 0 && errno == EINTR);
+    f.readAhead.resize(have + (n > 0 ? static_cast<std::size_t>(n) : 0));
+    if (n == 0) f.atEnd = true;
+    if (n < 0) {
+      lastError_ = DosErrorFromErrno(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LinuxFiles::DropReadAhead(OpenFile& f) {
+  std::size_t unread = f.readAhead.size() - f.readPos;
+  f.readAhead.clear();
+  f.readPos = 0;
+  f.atEnd = false;
+  if (unread > 0 && ::lseek(f.fd, -static_cast<off_t>(unread), SEEK_CUR) < 0) {
+    return FailErrno(errno, {});
+  }
+  return true;
+}
+
+int LinuxFiles::ReadLine(int handle, std::size_t maxLen, std::string& line) {
+  line.clear();
+  OpenFile* f = Find(handle);
+  if (f == nullptr) return lastError_;
+  if (maxLen == 0) maxLen = 1;
+  lastError_ = kDosOk;
+  bool gotAny = false;
+  while (FillReadAhead(*f)) {
+    char c = f->readAhead[f->readPos];
+    if (c == '\r') {
+      ++f->readPos;
+      if (FillReadAhead(*f) && f->readAhead[f->readPos] == '\n') ++f->readPos;
+      return lastError_ = kDosOk;
+    }
+    if (c == kCtrlZ && !FillReadAhead(*f, 2)) {
+      // A Control-Z as the last byte marks the end of the text.
+      if (lastError_ != kDosOk) return lastError_;
+      ++f->readPos;
+      return lastError_ = gotAny ? kDosOk : kDosInputPastEnd;
+    }
+    if (line.size() == maxLen) return lastError_ = kDosBufferTooSmall;
+    line += c;
+    gotAny = true;
+    ++f->readPos;
+  }
+  if (lastError_ != kDosOk) return lastError_;
+  return lastError_ = gotAny ? kDosOk : kDosInputPastEnd;
+}
+
+std::int64_t LinuxFiles::Read(int handle, void* buffer, std::size_t n) {
+  OpenFile* f = Find(handle);
+  if (f == nullptr) return -1;
+  char* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  std::size_t buffered = std::min(n, f->readAhead.size() - f->readPos);
+  if (buffered > 0) {
+    std::copy_n(f->readAhead.data() + f->readPos, buffered, out);
+    f->readPos += buffered;
+    done = buffered;
+  }
+  while (done < n) {
+    ssize_t r = ::read(f->fd, out + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return FailErrno(errno, {}), -1;
+    }
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  Ok();
+  return static_cast<std::int64_t>(done);
+}
+
+bool LinuxFiles::Write(int handle, const void* data, std::size_t n) {
+  OpenFile* f = Find(handle);
+  if (f == nullptr) return false;
+  if (!DropReadAhead(*f)) return false;
+  if (!WriteAll(f->fd, static_cast<const char*>(data), n)) return FailErrno(errno, {});
+  return Ok();
+}
+
+bool LinuxFiles::Seek(int handle, std::int64_t offset) {
+  OpenFile* f = Find(handle);
+  if (f == nullptr) return false;
+  if (offset < 0) return Fail(82);  // Invalid parameter
+  f->readAhead.clear();
+  f->readPos = 0;
+  f->atEnd = false;
+  if (::lseek(f->fd, static_cast<off_t>(offset), SEEK_SET) < 0) return FailErrno(errno, {});
+  return Ok();
+}
+
+std::int64_t LinuxFiles::Position(int handle) {
+  OpenFile* f = Find(handle);
+  if (f == nullptr) return -1;
+  off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+  if (pos < 0) return FailErrno(errno, {}), -1;
+  Ok();
+  return static_cast<std::int64_t>(pos) -
+         static_cast<std::int64_t>(f->readAhead.size() - f->readPos);
+}
+
+bool LinuxFiles::Close(int handle) {
+  OpenFile* f = Find(handle);
+  if (f == nullptr) return false;
+  int rc = ::close(f->fd);
+  int err = errno;
+  open_.erase(handle);
+  if (rc != 0 && err != EINTR) return FailErrno(err, {});
+  return Ok();
+}
+
+bool LinuxFiles::Delete(std::string_view name) {
+  NativePath p = ResolveDosPath(drives_, name);
+  if (p.dosError != 0) return Fail(p.dosError);
+  if (IsDirectory(p.path)) return Fail(kDosAccessDenied);
+  if (::unlink(p.path.c_str()) != 0) return FailErrno(errno, p.path);
+  return Ok();
+}
+
+bool LinuxFiles::Rename(std::string_view from, std::string_view to) {
+  NativePath a = ResolveDosPath(drives_, from);
+  if (a.dosError != 0) return Fail(a.dosError);
+  NativePath b = ResolveDosPath(drives_, to);
+  if (b.dosError != 0) return Fail(b.dosError);
+  struct stat st;
+  if (lstat(a.path.c_str(), &st) != 0) return FailErrno(errno, a.path);
+  // DOS refuses to rename over an existing file; keep that, it protects the operator's files.
+  if (a.path != b.path && lstat(b.path.c_str(), &st) == 0) return Fail(kDosFileAlreadyExists);
+  if (::rename(a.path.c_str(), b.path.c_str()) != 0) return FailErrno(errno, b.path);
+  return Ok();
+}
+
+bool LinuxFiles::ReplaceContents(std::string_view name, std::string_view data) {
+  NativePath p = ResolveDosPath(drives_, name);
+  if (p.dosError != 0) return Fail(p.dosError);
+  std::string target = p.path;
+  // Replace what a symbolic link points at, not the link itself.
+  struct stat lst;
+  if (lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* real = realpath(target.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  if (IsDirectory(target)) return Fail(kDosAccessDenied);
+
+  struct stat old;
+  bool exists = stat(target.c_str(), &old) == 0;
+  mode_t mode = exists ? (old.st_mode & 07777) : DefaultFileMode();
+
+  std::string dir = ParentOf(target);
+  std::string base = target.substr(target.rfind('/') + 1);
+  std::string temp = dir + "/." + base + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    int err = errno;
+    if (!exists || (err != EACCES && err != EPERM)) return FailErrno(err, target);
+    // The directory takes no new file but the file itself may be writable: write it in place.
+    // The record is rewritten whole, then cut to its length, so at worst old bytes remain.
+    int direct = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (direct < 0) return FailErrno(errno, target);
+    bool ok = WriteAll(direct, data.data(), data.size()) &&
+              ::ftruncate(direct, static_cast<off_t>(data.size())) == 0 && ::fsync(direct) == 0;
+    int werr = errno;
+    ::close(direct);
+    return ok ? Ok() : FailErrno(werr, target);
+  }
+  bool ok = ::fchmod(fd, mode) == 0 || errno == EPERM;
+  ok = ok && WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return FailErrno(err, target);
+  }
+  return Ok();
+}
+
+std::int64_t LinuxFiles::FreeSpace(char drive) {
+  int index = std::toupper(static_cast<unsigned char>(drive)) - 'A';
+  if (index < 0 || index >= 26 || drives_.roots[index].empty()) return Fail(kDosInvalidDrive), -1;
+  struct statvfs vfs;
+  if (statvfs(drives_.roots[index].c_str(), &vfs) != 0) return FailErrno(errno, {}), -1;
+  Ok();
+  return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+}
+
+char LinuxFiles::CurrentDrive() {
+  Ok();
+  return DriveOfName(drives_, "");
+}
+
+std::string LinuxFiles::CurrentDirectory() {
+  std::vector<char> buf(4096);
+  while (getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) return FailErrno(errno, {}), std::string();
+    buf.resize(buf.size() * 2);
+  }
+  Ok();
+  return DosDirectoryName(drives_, buf.data());
+}
+
+bool LinuxFiles::ChangeDirectory(std::string_view dir) {
+  NativePath p = ResolveDosPath(drives_, dir);
+  if (p.dosError != 0) return Fail(p.dosError);
+  if (::chdir(p.path.c_str()) != 0) {
+    return Fail(errno == ENOENT ? kDosPathNotFound : DosErrorFromErrno(errno));
+  }
+  return Ok();
+}
+
+bool LinuxFiles::MakeDirectory(std::string_view dir) {
+  NativePath p = ResolveDosPath(drives_, dir);
+  if (p.dosError != 0) return Fail(p.dosError);
+  if (::mkdir(p.path.c_str(), 0777) != 0) {
+    return Fail(errno == ENOENT ? kDosPathNotFound : DosErrorFromErrno(errno));
+  }
+  return Ok();
+}
+
+std::vector<DirEntry> LinuxFiles::List(std::string_view mask) {
+  std::string_view dirPart, pattern = mask;
+  std::string_view::size_type sep = mask.find_last_of("\\/");
+  if (sep != std::string_view::npos) {
+    dirPart = mask.substr(0, sep + 1);
+    pattern = mask.substr(sep + 1);
+  } else if (mask.size() >= 2 && mask[1] == ':') {
+    dirPart = mask.substr(0, 2);
+    pattern = mask.substr(2);
+  }
+  if (pattern.empty()) pattern = "*.*";
+
+  std::vector<DirEntry> out;
+  NativePath p = ResolveDosPath(drives_, dirPart.empty() ? std::string_view(".") : dirPart);
+  if (p.dosError != 0) return Fail(p.dosError), out;
+  DIR* d = opendir(p.path.c_str());
+  if (d == nullptr) {
+    Fail(errno == ENOENT ? kDosPathNotFound : DosErrorFromErrno(errno));
+    return out;
+  }
+  bool showHidden = !pattern.empty() && pattern[0] == '.';
+  while (dirent* e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (n[0] == '.' && !showHidden) continue;
+    if (!MatchesDosMask(n, pattern)) continue;
+    DirEntry entry;
+    entry.name = std::string(n);
+    struct stat st;
+    std::string full = p.path + (p.path.back() == '/' ? "" : "/") + entry.name;
+    if (stat(full.c_str(), &st) == 0) {
+      entry.isDirectory = S_ISDIR(st.st_mode);
+      entry.size = st.st_size;
+    }
+    out.push_back(std::move(entry));
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  Ok();
+  return out;
+}
+
+}  // namespace vh
