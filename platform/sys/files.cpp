@@ -308,10 +308,10 @@ bool LinuxFiles::ReplaceContents(std::string_view name, std::string_view data) {
       std::free(real);
     }
   }
-  if (IsDirectory(target)) return Fail(kDosAccessDenied);
-
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
+  // Only a regular file is replaced; a directory or a device in its place is not ours to swap.
+  if (exists && !S_ISREG(old.st_mode)) return Fail(kDosAccessDenied);
   mode_t mode = exists ? (old.st_mode & 07777) : DefaultFileMode();
 
   std::string dir = ParentOf(target);

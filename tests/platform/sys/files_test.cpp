@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/sys/dos_error.h"
+#include "platform/sys/files.h"
+
+namespace vh {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vh-files-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    DriveMap drives;
+    drives.roots[2] = dir_.string();
+    files_ = std::make_unique<LinuxFiles>(drives);
+    saved_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(saved_);
+    fs::remove_all(dir_);
+  }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Every line read from a file, with its outcome, up to and including the first read that
+  // does not return a line.
+  std::vector<std::pair<int, std::string>> ReadAllLines(const std::string& content,
+                                                        std::size_t maxLen) {
+    Write("LINES.TXT", content);
+    int h = files_->Open("C:\\LINES.TXT", FileMode::Input);
+    EXPECT_GT(h, 0);
+    std::vector<std::pair<int, std::string>> out;
+    for (int i = 0; i < 10000; ++i) {
+      std::string line;
+      int rc = files_->ReadLine(h, maxLen, line);
+      out.emplace_back(rc, line);
+      if (rc != 0 && rc != kDosBufferTooSmall) break;
+    }
+    files_->Close(h);
+    return out;
+  }
+
+  fs::path dir_, saved_;
+  std::unique_ptr<LinuxFiles> files_;
+};
+
+using Lines = std::vector<std::pair<int, std::string>>;
+
+TEST_F(FilesTest, LineReader) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::size_t maxLen;
+    Lines want;
+  };
+  const Case cases[] = {
+      {"CR LF lines", "MONITOR ON\r\nRING OFF\r\n", 80,
+       {{0, "MONITOR ON"}, {0, "RING OFF"}, {62, ""}}},
+      {"last line without its end", "A\r\nB", 80, {{0, "A"}, {0, "B"}, {62, ""}}},
+      {"empty lines are lines", "\r\n\r\nX\r\n", 80, {{0, ""}, {0, ""}, {0, "X"}, {62, ""}}},
+      {"a bare CR ends a line too", "A\rB\r", 80, {{0, "A"}, {0, "B"}, {62, ""}}},
+      {"a bare LF is text", "A\nB\r\n", 80, {{0, "A\nB"}, {62, ""}}},
+      {"a long line comes in pieces", std::string(100, 'x') + "\r\n", 80,
+       {{83, std::string(80, 'x')}, {0, std::string(20, 'x')}, {62, ""}}},
+      {"a line that fills the buffer exactly", std::string(80, 'y') + "\r\nZ\r\n", 80,
+       {{0, std::string(80, 'y')}, {0, "Z"}, {62, ""}}},
+      {"a final Control-Z is dropped", "A\r\n\x1a", 80, {{0, "A"}, {62, ""}}},
+      {"a final Control-Z after text", "A\x1a", 80, {{0, "A"}, {62, ""}}},
+      {"a Control-Z inside is text", "A\x1a" "B\r\n", 80, {{0, "A\x1a" "B"}, {62, ""}}},
+      {"an empty file", "", 80, {{62, ""}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadAllLines(c.content, c.maxLen), c.want) << c.what;
+  }
+}
+
+TEST_F(FilesTest, LineReaderAcrossItsReadAhead) {
+  // Lines that straddle the reader's internal buffer, and a CR LF split across it.
+  std::string content;
+  Lines want;
+  for (int i = 0; i < 700; ++i) {
+    std::string line(i % 97, static_cast<char>('a' + i % 26));
+    content += line + "\r\n";
+    want.emplace_back(0, line);
+  }
+  content += "\x1a";
+  want.emplace_back(62, "");
+  EXPECT_EQ(ReadAllLines(content, 128), want);
+}
+
+TEST_F(FilesTest, BlocksSeekAndPositionMixWithLineReads) {
+  Write("MIX.BIN", "LINE1\r\nABCDEFGHIJ");
+  int h = files_->Open("mix.bin", FileMode::Random);
+  ASSERT_GT(h, 0);
+  std::string line;
+  ASSERT_EQ(files_->ReadLine(h, 80, line), 0);
+  EXPECT_EQ(files_->Position(h), 7);
+  char buf[4];
+  ASSERT_EQ(files_->Read(h, buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "ABCD");
+  EXPECT_EQ(files_->Position(h), 11);
+  ASSERT_TRUE(files_->Write(h, "xy", 2));  // lands at the logical position
+  ASSERT_TRUE(files_->Seek(h, 0));
+  ASSERT_EQ(files_->Read(h, buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "LINE");
+  EXPECT_EQ(files_->Read(h, buf, 0), 0);
+  ASSERT_TRUE(files_->Close(h));
+  EXPECT_EQ(Read("MIX.BIN"), "LINE1\r\nABCDxyGHIJ");
+  EXPECT_FALSE(files_->Close(h));
+  EXPECT_EQ(files_->LastError(), kDosBadFileNumber);
+}
+
+TEST_F(FilesTest, OpenModes) {
+  int h = files_->Open("NEW.TXT", FileMode::Output);
+  ASSERT_GT(h, 0);
+  files_->Write(h, "one", 3);
+  files_->Close(h);
+  h = files_->Open("new.txt", FileMode::Append);
+  files_->Write(h, "two", 3);
+  files_->Close(h);
+  EXPECT_EQ(Read("NEW.TXT"), "onetwo");
+  EXPECT_FALSE(fs::exists(dir_ / "new.txt"));  // appended to the existing file
+  ASSERT_TRUE(files_->Create("NEW.TXT"));
+  EXPECT_EQ(files_->Size("NEW.TXT"), 0);
+  EXPECT_EQ(files_->LastError(), 0);
+}
+
+TEST_F(FilesTest, FailuresCarryTheirDosError) {
+  struct Case {
+    const char* name;
+    int dos;
+  };
+  fs::create_directories(dir_ / "SUB");
+  for (Case c : {Case{"MISSING.TXT", 53}, Case{"NODIR\\MISSING.TXT", 76}, Case{"Q:\\X", 77},
+                 Case{"SUB", 75}}) {
+    EXPECT_EQ(files_->Open(c.name, FileMode::Input), 0) << c.name;
+    EXPECT_EQ(files_->LastError(), c.dos) << c.name;
+  }
+  EXPECT_FALSE(files_->Exists("MISSING.TXT"));
+  EXPECT_EQ(files_->LastError(), 0);  // not finding a file is an answer
+  EXPECT_FALSE(files_->Exists("SUB"));  // a directory is not a file
+  EXPECT_EQ(files_->Size("MISSING.TXT"), -1);
+  EXPECT_EQ(files_->LastError(), 53);
+  EXPECT_FALSE(files_->Delete("MISSING.TXT"));
+  EXPECT_EQ(files_->LastError(), 53);
+}
+
+TEST_F(FilesTest, DeleteRenameAndDirectories) {
+  Write("a.txt", "A");
+  Write("b.txt", "B");
+  EXPECT_FALSE(files_->Rename("A.TXT", "B.TXT"));  // never over an existing file
+  EXPECT_EQ(files_->LastError(), 58);
+  EXPECT_TRUE(files_->Rename("A.TXT", "C.TXT"));
+  EXPECT_EQ(Read("C.TXT"), "A");
+  EXPECT_TRUE(files_->Delete("c.TXT"));
+  EXPECT_FALSE(fs::exists(dir_ / "C.TXT"));
+
+  EXPECT_TRUE(files_->MakeDirectory("C:\\LOGS"));
+  EXPECT_FALSE(files_->MakeDirectory("C:\\LOGS"));
+  EXPECT_EQ(files_->LastError(), 58);
+  EXPECT_TRUE(files_->ChangeDirectory("c:\\logs"));
+  EXPECT_EQ(files_->CurrentDirectory(), "C:\\LOGS");
+  EXPECT_EQ(files_->CurrentDrive(), 'C');
+  EXPECT_FALSE(files_->ChangeDirectory("C:\\NOWHERE"));
+  EXPECT_EQ(files_->LastError(), 76);
+  EXPECT_GT(files_->FreeSpace('C'), 0);
+  EXPECT_EQ(files_->FreeSpace('Q'), -1);
+  EXPECT_EQ(files_->LastError(), 77);
+}
+
+TEST_F(FilesTest, ListingByMask) {
+  fs::create_directories(dir_ / "BUF");
+  for (const char* n : {"BUFFER1.PAC", "buffer2.pac", "BUFFER10.PAC", "NOTES.TXT", ".hidden"}) {
+    Write(std::string("BUF/") + n, "x");
+  }
+  auto names = [&](const char* mask) {
+    std::vector<std::string> out;
+    for (const DirEntry& e : files_->List(mask)) out.push_back(e.name);
+    return out;
+  };
+  EXPECT_EQ(names("C:\\BUF\\BUFFER?.PAC"), (std::vector<std::string>{"BUFFER1.PAC", "buffer2.pac"}));
+  EXPECT_EQ(names("buf/*.*"),
+            (std::vector<std::string>{"BUFFER1.PAC", "BUFFER10.PAC", "NOTES.TXT", "buffer2.pac"}));
+  EXPECT_EQ(names("C:\\BUF\\"), names("buf/*.*"));
+  EXPECT_TRUE(names("C:\\NOWHERE\\*.*").empty());
+  EXPECT_EQ(files_->LastError(), 76);
+}
+
+}  // namespace
+}  // namespace vh
