@@ -6,8 +6,10 @@ namespace vh {
 
 std::string FieldText(const char* field, std::size_t width) {
   std::size_t begin = 0, end = width;
-  while (begin < end && field[begin] == ' ') ++begin;
-  while (end > begin && field[end - 1] == ' ') --end;
+  while (begin < end && field[begin] == ' ')
+    ++begin;
+  while (end > begin && field[end - 1] == ' ')
+    --end;
   return std::string(field + begin, end - begin);
 }
 

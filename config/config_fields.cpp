@@ -9,8 +9,10 @@ namespace vh {
 
 namespace {
 
-#define VH_INT(f) {#f, offsetof(Config, f), 2, FieldKind::Int16}
-#define VH_TEXT(f) {#f, offsetof(Config, f), sizeof(Config::f), FieldKind::Text}
+#define VH_INT(f) \
+  { #f, offsetof(Config, f), 2, FieldKind::Int16 }
+#define VH_TEXT(f) \
+  { #f, offsetof(Config, f), sizeof(Config::f), FieldKind::Text }
 
 constexpr ConfigField kFields[] = {
     {"CommSpeed", offsetof(Config, CommSpeed), 2, FieldKind::Speed},
@@ -106,7 +108,9 @@ std::optional<long> ParseInteger(std::string_view text) {
 
 }  // namespace
 
-std::span<const ConfigField> ConfigFields() { return kFields; }
+std::span<const ConfigField> ConfigFields() {
+  return kFields;
+}
 
 const ConfigField* FindConfigField(std::string_view name) {
   for (const ConfigField& f : kFields) {

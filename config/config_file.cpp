@@ -40,14 +40,16 @@ std::string ConfigFileName(const std::vector<std::string>& args) {
   if (begin == std::string::npos) return std::string(kDefaultConfigName);
   std::size_t end = joined.find_last_not_of(' ');
   std::string name = joined.substr(begin, end - begin + 1);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : name)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name;
 }
 
 std::string HostConfigSaveTarget(const Config& cfg, std::string_view name) {
   if (name.find_first_of("\\/:") != std::string_view::npos) return std::string(name);
   std::string dir(cfg.HomeDir, sizeof cfg.HomeDir);
-  while (!dir.empty() && dir.back() == ' ') dir.pop_back();
+  while (!dir.empty() && dir.back() == ' ')
+    dir.pop_back();
   // A directory typed without its closing backslash still names the directory, not a prefix
   // of the file name.
   if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';

@@ -22,6 +22,8 @@ unsigned WaitForEvent(Platform& platform, std::int64_t maxTicks, unsigned kinds)
   return platform.clock->Wait(maxTicks, chosen) & kinds;
 }
 
-void WaitTicks(Platform& platform, std::int64_t n) { WaitForEvent(platform, n, 0); }
+void WaitTicks(Platform& platform, std::int64_t n) {
+  WaitForEvent(platform, n, 0);
+}
 
 }  // namespace vh

@@ -27,8 +27,12 @@ unsigned ReadyKinds(const std::vector<const WaitSource*>& sources) {
 }  // namespace
 
 // 18.2 ticks a second is 91 ticks in 5 seconds: integer arithmetic keeps conversions exact.
-std::int64_t TicksToMicros(std::int64_t ticks) { return ticks * 5000000 / 91; }
-std::int64_t MicrosToTicks(std::int64_t micros) { return micros * 91 / 5000000; }
+std::int64_t TicksToMicros(std::int64_t ticks) {
+  return ticks * 5000000 / 91;
+}
+std::int64_t MicrosToTicks(std::int64_t micros) {
+  return micros * 91 / 5000000;
+}
 
 double SecondsSince(Clock& clock, std::int64_t startMicros) {
   return static_cast<double>(clock.Micros() - startMicros) / 1e6;
@@ -36,9 +40,13 @@ double SecondsSince(Clock& clock, std::int64_t startMicros) {
 
 LinuxClock::LinuxClock() : startMicros_(MonotonicMicros()) {}
 
-std::int64_t LinuxClock::Micros() { return MonotonicMicros() - startMicros_; }
+std::int64_t LinuxClock::Micros() {
+  return MonotonicMicros() - startMicros_;
+}
 
-std::int64_t LinuxClock::Ticks() { return MicrosToTicks(Micros()); }
+std::int64_t LinuxClock::Ticks() {
+  return MicrosToTicks(Micros());
+}
 
 PcDateTime LinuxClock::Now(bool local) {
   time_t t = time(nullptr);

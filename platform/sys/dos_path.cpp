@@ -32,7 +32,8 @@ bool PathExists(const std::string& path) {
 bool IsInside(const std::string& path, const std::string& root) {
   if (root.empty()) return false;
   std::string r = root;
-  while (r.size() > 1 && r.back() == '/') r.pop_back();
+  while (r.size() > 1 && r.back() == '/')
+    r.pop_back();
   if (path == r) return true;
   if (r == "/") return !path.empty() && path[0] == '/';
   return path.size() > r.size() && path.compare(0, r.size(), r) == 0 && path[r.size()] == '/';
@@ -72,7 +73,9 @@ void RemoveLastPart(std::string& path) {
   }
 }
 
-bool IsDriveLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool IsDriveLetter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
 
 }  // namespace
 
@@ -181,13 +184,15 @@ std::string DosDirectoryName(const DriveMap& drives, const std::string& nativeDi
   }
   if (best < 0) return nativeDir;
   std::string root = drives.roots[best];
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  while (root.size() > 1 && root.back() == '/')
+    root.pop_back();
   std::string tail = nativeDir.substr(root == "/" ? 0 : root.size());
   std::string out;
   out += static_cast<char>('A' + best);
   out += ':';
   if (tail.empty()) tail = "/";
-  for (char c : tail) out += (c == '/') ? '\\' : c;
+  for (char c : tail)
+    out += (c == '/') ? '\\' : c;
   return out;
 }
 
@@ -197,9 +202,8 @@ namespace {
 bool MatchPart(std::string_view s, std::string_view p) {
   std::size_t si = 0, pi = 0, star = std::string_view::npos, mark = 0;
   while (si < s.size()) {
-    if (pi < p.size() &&
-        (p[pi] == '?' || std::toupper(static_cast<unsigned char>(p[pi])) ==
-                             std::toupper(static_cast<unsigned char>(s[si])))) {
+    if (pi < p.size() && (p[pi] == '?' || std::toupper(static_cast<unsigned char>(p[pi])) ==
+                                              std::toupper(static_cast<unsigned char>(s[si])))) {
       ++si;
       ++pi;
     } else if (pi < p.size() && p[pi] == '*') {
@@ -212,7 +216,8 @@ bool MatchPart(std::string_view s, std::string_view p) {
       return false;
     }
   }
-  while (pi < p.size() && p[pi] == '*') ++pi;
+  while (pi < p.size() && p[pi] == '*')
+    ++pi;
   return pi == p.size();
 }
 

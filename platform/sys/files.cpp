@@ -57,7 +57,8 @@ mode_t DefaultFileMode() {
 LinuxFiles::LinuxFiles(DriveMap drives) : drives_(std::move(drives)) {}
 
 LinuxFiles::~LinuxFiles() {
-  for (auto& [handle, f] : open_) ::close(f.fd);
+  for (auto& [handle, f] : open_)
+    ::close(f.fd);
 }
 
 bool LinuxFiles::Fail(int dosError) {

@@ -1,3 +1,5 @@
+#include "config/config.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include <iterator>
 #include <string>
 
-#include "config/config.h"
 #include "config/config_fields.h"
 #include "config/config_file.h"
 #include "config/config_limits.h"
@@ -25,37 +26,49 @@ struct LayoutRow {
 };
 
 constexpr LayoutRow kLayout[] = {
-    {"CommSpeed", 0, 2},          {"BellFlags", 2, 2},         {"BellSound", 4, 2},
-    {"BinaryWait", 6, 2},         {"BinaryAutoAccept", 8, 2},  {"Bios8088Fix", 10, 2},
-    {"ScreenLines", 12, 2},       {"BufferDir", 14, 50},       {"TimeFlags", 64, 2},
-    {"ConfigVersion", 66, 4},     {"ConnectAlarm", 70, 2},     {"AsciiShift", 72, 2},
-    {"AsciiSpeed", 74, 2},        {"CwSpeed", 76, 2},          {"RttyShift", 78, 2},
-    {"RttySpeed", 80, 2},         {"DaylightSaving", 82, 2},   {"TwoPorts", 84, 2},
-    {"HfEchoColor", 86, 2},       {"EditorColor", 88, 2},      {"AllModes", 90, 2},
-    {"HfWindowColor", 92, 2},     {"HfWindowLines", 94, 2},    {"HomeDir", 96, 50},
-    {"TncModel", 146, 2},         {"LoggerFile", 148, 50},     {"LoggerWindow", 198, 2},
-    {"NewDataBar", 200, 2},       {"PrinterPort", 202, 2},     {"MaxUsers1", 204, 2},
-    {"MaxUsers2", 206, 2},        {"MenuFore", 208, 2},        {"MenuBack", 210, 2},
-    {"MenuHighlight", 212, 2},    {"MenuDisabled", 214, 2},    {"CursorFore", 216, 2},
-    {"CursorBack", 218, 2},       {"CursorHighlight", 220, 2}, {"MonitorColors", 222, 2},
-    {"MonitorWindowLines", 224, 2}, {"MessageDelay", 226, 2},  {"StationId", 228, 25},
-    {"Reserved253", 253, 2},      {"PacingSeconds", 255, 2},   {"PacketLen1", 257, 2},
-    {"PacketLen2", 259, 2},       {"PacketLenBinary", 261, 2}, {"Reserved263", 263, 2},
-    {"CommPort", 265, 2},         {"PortAddress", 267, 2},     {"PortIrq", 269, 2},
-    {"Ps2Ports", 271, 2},         {"ReceiveColor", 273, 2},    {"ReceiveDir", 275, 100},
-    {"ScrollbackLines", 375, 2},  {"StatusColor", 377, 2},     {"StandardZone", 379, 4},
-    {"DaylightZone", 383, 4},     {"TransmitDir", 387, 100},   {"UnprotoPort", 487, 1},
-    {"WordWrap", 488, 2},         {"CmdsTranslate", 490, 2},   {"RecvTranslate", 492, 2},
-    {"XmitTranslate", 494, 2},    {"XmitColor", 496, 2},       {"HfWholeWords", 498, 2},
-    {"XmitWindowLines", 500, 2},  {"UtcOffset", 502, 2},
+    {"CommSpeed", 0, 2},         {"BellFlags", 2, 2},
+    {"BellSound", 4, 2},         {"BinaryWait", 6, 2},
+    {"BinaryAutoAccept", 8, 2},  {"Bios8088Fix", 10, 2},
+    {"ScreenLines", 12, 2},      {"BufferDir", 14, 50},
+    {"TimeFlags", 64, 2},        {"ConfigVersion", 66, 4},
+    {"ConnectAlarm", 70, 2},     {"AsciiShift", 72, 2},
+    {"AsciiSpeed", 74, 2},       {"CwSpeed", 76, 2},
+    {"RttyShift", 78, 2},        {"RttySpeed", 80, 2},
+    {"DaylightSaving", 82, 2},   {"TwoPorts", 84, 2},
+    {"HfEchoColor", 86, 2},      {"EditorColor", 88, 2},
+    {"AllModes", 90, 2},         {"HfWindowColor", 92, 2},
+    {"HfWindowLines", 94, 2},    {"HomeDir", 96, 50},
+    {"TncModel", 146, 2},        {"LoggerFile", 148, 50},
+    {"LoggerWindow", 198, 2},    {"NewDataBar", 200, 2},
+    {"PrinterPort", 202, 2},     {"MaxUsers1", 204, 2},
+    {"MaxUsers2", 206, 2},       {"MenuFore", 208, 2},
+    {"MenuBack", 210, 2},        {"MenuHighlight", 212, 2},
+    {"MenuDisabled", 214, 2},    {"CursorFore", 216, 2},
+    {"CursorBack", 218, 2},      {"CursorHighlight", 220, 2},
+    {"MonitorColors", 222, 2},   {"MonitorWindowLines", 224, 2},
+    {"MessageDelay", 226, 2},    {"StationId", 228, 25},
+    {"Reserved253", 253, 2},     {"PacingSeconds", 255, 2},
+    {"PacketLen1", 257, 2},      {"PacketLen2", 259, 2},
+    {"PacketLenBinary", 261, 2}, {"Reserved263", 263, 2},
+    {"CommPort", 265, 2},        {"PortAddress", 267, 2},
+    {"PortIrq", 269, 2},         {"Ps2Ports", 271, 2},
+    {"ReceiveColor", 273, 2},    {"ReceiveDir", 275, 100},
+    {"ScrollbackLines", 375, 2}, {"StatusColor", 377, 2},
+    {"StandardZone", 379, 4},    {"DaylightZone", 383, 4},
+    {"TransmitDir", 387, 100},   {"UnprotoPort", 487, 1},
+    {"WordWrap", 488, 2},        {"CmdsTranslate", 490, 2},
+    {"RecvTranslate", 492, 2},   {"XmitTranslate", 494, 2},
+    {"XmitColor", 496, 2},       {"HfWholeWords", 498, 2},
+    {"XmitWindowLines", 500, 2}, {"UtcOffset", 502, 2},
 };
 
 class ConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("vh-config-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "-" + std::to_string(::getpid()));
+           ("vh-config-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -127,11 +140,11 @@ TEST_F(ConfigFileTest, DefaultsFileHoldsTheNewRecordValues) {
   EXPECT_EQ(LittleEndianAt(b, 222), 16190);  // MonitorColors
   EXPECT_EQ(b.substr(14, 3), "C:\\");
   EXPECT_EQ(b.substr(17, 47), std::string(47, ' '));
-  EXPECT_EQ(b.substr(76, 2), "0 ");          // CwSpeed
-  EXPECT_EQ(b.substr(487, 1), "1");          // UnprotoPort
+  EXPECT_EQ(b.substr(76, 2), "0 ");                    // CwSpeed
+  EXPECT_EQ(b.substr(487, 1), "1");                    // UnprotoPort
   EXPECT_EQ(b.substr(228, 25), std::string(25, ' '));  // StationId
   EXPECT_EQ(LittleEndianAt(b, 253), 0);
-  EXPECT_EQ(LittleEndianAt(b, 267), 0);      // PortAddress: set by the questions
+  EXPECT_EQ(LittleEndianAt(b, 267), 0);  // PortAddress: set by the questions
 }
 
 TEST(ConfigText, FieldsArePaddedCutAndTrimmed) {
@@ -253,8 +266,8 @@ TEST_F(ConfigFileTest, SaveReplacesTheOldFileWhole) {
   Config cfg;
   SetConfigDefaults(cfg);
   WriteBytes("vh2plus.cfg", std::string(600, 'x'));  // an older, longer file
-  std::filesystem::permissions(Path("vh2plus.cfg"), fs::perms::owner_read | fs::perms::owner_write |
-                                                        fs::perms::group_read);
+  std::filesystem::permissions(
+      Path("vh2plus.cfg"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   // Saved under the upper-cased name, it replaces the existing lower-case file.
   ASSERT_TRUE(WriteConfigFile(files_, Path("VH2PLUS.CFG"), cfg));
   EXPECT_EQ(ReadBytes("vh2plus.cfg"), ConfigBytes(cfg));
@@ -299,11 +312,11 @@ TEST(ConfigLimits, WindowHeightsFitTheScreen) {
     WindowLines want;
   };
   const Case cases[] = {
-      {25, 2, 6, 4, 0, {2, 6, 0}},    // the defaults, packet only
-      {25, 2, 6, 4, -1, {2, 6, 4}},   // the defaults with the HF window
-      {25, 2, 1, 4, 0, {2, 0, 0}},    // a monitor of one line is no monitor
-      {25, 2, 20, 4, 0, {2, 16, 0}},  // too tall: the monitor gives way first
-      {25, 2, 3, 15, -1, {2, 0, 15}}, // it goes when less than two lines would be left
+      {25, 2, 6, 4, 0, {2, 6, 0}},     // the defaults, packet only
+      {25, 2, 6, 4, -1, {2, 6, 4}},    // the defaults with the HF window
+      {25, 2, 1, 4, 0, {2, 0, 0}},     // a monitor of one line is no monitor
+      {25, 2, 20, 4, 0, {2, 16, 0}},   // too tall: the monitor gives way first
+      {25, 2, 3, 15, -1, {2, 0, 15}},  // it goes when less than two lines would be left
       {25, 30, 0, 0, 0, {18, 0, 0}},
       {43, 0, 6, 0, -1, {2, 6, 2}},   // too small: raised to the least usable height
       {12, 2, 20, 4, 0, {2, 16, 0}},  // an invalid height is 25 rows

@@ -30,13 +30,17 @@ VirtualClock::VirtualClock(PcDateTime startUtc, int localOffsetSeconds)
   startEpoch_ = static_cast<std::int64_t>(timegm(&parts));
 }
 
-void VirtualClock::AddParticipant(ClockParticipant* p) { entries_.push_back({p, false}); }
+void VirtualClock::AddParticipant(ClockParticipant* p) {
+  entries_.push_back({p, false});
+}
 
 void VirtualClock::RemoveParticipant(ClockParticipant* p) {
   std::erase_if(entries_, [p](const Entry& e) { return e.participant == p; });
 }
 
-std::int64_t VirtualClock::Ticks() { return MicrosToTicks(now_); }
+std::int64_t VirtualClock::Ticks() {
+  return MicrosToTicks(now_);
+}
 
 PcDateTime VirtualClock::Now(bool local) {
   time_t t = static_cast<time_t>(startEpoch_ + now_ / 1000000 + (local ? localOffset_ : 0));

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetConfigDefaults(cfg);
   ConfigLoadResult r = LoadConfig(files, path, cfg);
   if (r.outcome == ConfigLoadOutcome::Loaded) {
-    for (const ConfigField& field : ConfigFields()) FormatConfigField(cfg, field);
+    for (const ConfigField& field : ConfigFields())
+      FormatConfigField(cfg, field);
     WindowLines w = UsableWindowLines(cfg);
     if (w.transmit + w.monitor + w.hf + 7 > UsableScreenLines(cfg)) std::abort();
     if (ConnectionChannelCount(cfg) > kMaxConnectionChannels) std::abort();

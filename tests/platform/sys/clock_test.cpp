@@ -1,8 +1,8 @@
+#include "platform/sys/clock.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
-
-#include "platform/sys/clock.h"
 
 namespace vh {
 namespace {

@@ -1,10 +1,10 @@
+#include "platform/sys/dos_path.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "platform/sys/dos_path.h"
 
 namespace vh {
 namespace {
@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 std::string Normal(const std::string& path) {
   std::string s = fs::path(path).lexically_normal().string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  while (s.size() > 1 && s.back() == '/')
+    s.pop_back();
   return s;
 }
 
@@ -22,8 +23,9 @@ std::string Normal(const std::string& path) {
 class DosPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("vh-path-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() /
+            ("vh-path-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "c" / "Radio" / "buffers");
     fs::create_directories(root_ / "d");
@@ -58,7 +60,7 @@ TEST_F(DosPathTest, NamesMapOntoNativePaths) {
       {"C:HOST.QCK", "host.qck", 0},  // relative to the current directory of C:
       {"C:\\RADIO\\BUFFERS\\BUFFER1.PAC", "Radio/buffers/Buffer1.Pac", 0},
       {"radio\\Buffers/buffer1.pac", "Radio/buffers/Buffer1.Pac", 0},
-      {"C:\\RADIO\\NEW.TXT", "Radio/NEW.TXT", 0},         // a new file keeps its spelling
+      {"C:\\RADIO\\NEW.TXT", "Radio/NEW.TXT", 0},             // a new file keeps its spelling
       {"C:\\RADIO\\NEWDIR\\X.TXT", "Radio/NEWDIR/X.TXT", 0},  // ... and so does what follows
       {"RADIO\\..\\HOST.QCK", "host.qck", 0},
       {"C:\\", "", 0},
@@ -100,12 +102,18 @@ TEST(DosMask, Matching) {
     bool match;
   };
   const Case cases[] = {
-      {"BUFFER1.PAC", "*.*", true},        {"README", "*.*", true},
-      {"README", "*", true},               {"buffer1.pac", "BUFFER?.PAC", true},
-      {"BUFFER10.PAC", "BUFFER?.PAC", false}, {"BUFFER10.PAC", "BUFFER*.PAC", true},
-      {"LOG.TXT", "*.PAC", false},         {"LOG.TXT", "*.txt", true},
-      {"A.B.TXT", "*.TXT", true},          {"NOEXT", "*.TXT", false},
-      {"NOEXT", "NOEXT.", true},           {"X.PAC", "X", false},
+      {"BUFFER1.PAC", "*.*", true},
+      {"README", "*.*", true},
+      {"README", "*", true},
+      {"buffer1.pac", "BUFFER?.PAC", true},
+      {"BUFFER10.PAC", "BUFFER?.PAC", false},
+      {"BUFFER10.PAC", "BUFFER*.PAC", true},
+      {"LOG.TXT", "*.PAC", false},
+      {"LOG.TXT", "*.txt", true},
+      {"A.B.TXT", "*.TXT", true},
+      {"NOEXT", "*.TXT", false},
+      {"NOEXT", "NOEXT.", true},
+      {"X.PAC", "X", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchesDosMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;

@@ -1,3 +1,5 @@
+#include "platform/sys/files.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <iterator>
 
 #include "platform/sys/dos_error.h"
-#include "platform/sys/files.h"
 
 namespace vh {
 namespace {
@@ -16,8 +17,9 @@ namespace fs = std::filesystem;
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vh-files-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("vh-files-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     DriveMap drives;
@@ -71,19 +73,32 @@ TEST_F(FilesTest, LineReader) {
     Lines want;
   };
   const Case cases[] = {
-      {"CR LF lines", "MONITOR ON\r\nRING OFF\r\n", 80,
+      {"CR LF lines",
+       "MONITOR ON\r\nRING OFF\r\n",
+       80,
        {{0, "MONITOR ON"}, {0, "RING OFF"}, {62, ""}}},
       {"last line without its end", "A\r\nB", 80, {{0, "A"}, {0, "B"}, {62, ""}}},
       {"empty lines are lines", "\r\n\r\nX\r\n", 80, {{0, ""}, {0, ""}, {0, "X"}, {62, ""}}},
       {"a bare CR ends a line too", "A\rB\r", 80, {{0, "A"}, {0, "B"}, {62, ""}}},
       {"a bare LF is text", "A\nB\r\n", 80, {{0, "A\nB"}, {62, ""}}},
-      {"a long line comes in pieces", std::string(100, 'x') + "\r\n", 80,
+      {"a long line comes in pieces",
+       std::string(100, 'x') + "\r\n",
+       80,
        {{83, std::string(80, 'x')}, {0, std::string(20, 'x')}, {62, ""}}},
-      {"a line that fills the buffer exactly", std::string(80, 'y') + "\r\nZ\r\n", 80,
+      {"a line that fills the buffer exactly",
+       std::string(80, 'y') + "\r\nZ\r\n",
+       80,
        {{0, std::string(80, 'y')}, {0, "Z"}, {62, ""}}},
       {"a final Control-Z is dropped", "A\r\n\x1a", 80, {{0, "A"}, {62, ""}}},
       {"a final Control-Z after text", "A\x1a", 80, {{0, "A"}, {62, ""}}},
-      {"a Control-Z inside is text", "A\x1a" "B\r\n", 80, {{0, "A\x1a" "B"}, {62, ""}}},
+      {"a Control-Z inside is text",
+       "A\x1a"
+       "B\r\n",
+       80,
+       {{0,
+         "A\x1a"
+         "B"},
+        {62, ""}}},
       {"an empty file", "", 80, {{62, ""}}},
   };
   for (const Case& c : cases) {
@@ -154,7 +169,7 @@ TEST_F(FilesTest, FailuresCarryTheirDosError) {
     EXPECT_EQ(files_->LastError(), c.dos) << c.name;
   }
   EXPECT_FALSE(files_->Exists("MISSING.TXT"));
-  EXPECT_EQ(files_->LastError(), 0);  // not finding a file is an answer
+  EXPECT_EQ(files_->LastError(), 0);    // not finding a file is an answer
   EXPECT_FALSE(files_->Exists("SUB"));  // a directory is not a file
   EXPECT_EQ(files_->Size("MISSING.TXT"), -1);
   EXPECT_EQ(files_->LastError(), 53);
@@ -192,10 +207,12 @@ TEST_F(FilesTest, ListingByMask) {
   }
   auto names = [&](const char* mask) {
     std::vector<std::string> out;
-    for (const DirEntry& e : files_->List(mask)) out.push_back(e.name);
+    for (const DirEntry& e : files_->List(mask))
+      out.push_back(e.name);
     return out;
   };
-  EXPECT_EQ(names("C:\\BUF\\BUFFER?.PAC"), (std::vector<std::string>{"BUFFER1.PAC", "buffer2.pac"}));
+  EXPECT_EQ(names("C:\\BUF\\BUFFER?.PAC"),
+            (std::vector<std::string>{"BUFFER1.PAC", "buffer2.pac"}));
   EXPECT_EQ(names("buf/*.*"),
             (std::vector<std::string>{"BUFFER1.PAC", "BUFFER10.PAC", "NOTES.TXT", "buffer2.pac"}));
   EXPECT_EQ(names("C:\\BUF\\"), names("buf/*.*"));

@@ -26,8 +26,9 @@ class CfgtoolTest : public ::testing::Test {
     const char* bin = std::getenv("VH_BIN_DIR");
     ASSERT_NE(bin, nullptr) << "VH_BIN_DIR names the directory of the built programs";
     tool_ = std::string(bin) + "/cfgtool";
-    dir_ = fs::temp_directory_path() / ("vh-cfgtool-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("vh-cfgtool-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -38,7 +39,8 @@ class CfgtoolTest : public ::testing::Test {
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+      out.append(buf, n);
     int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
   }
@@ -88,7 +90,8 @@ TEST_F(CfgtoolTest, NewShowAndSetRoundTrip) {
   std::string after = Bytes("VH2PLUS.CFG");
   ASSERT_EQ(after.size(), 504u);
   int changed = 0;
-  for (std::size_t i = 0; i < 504; ++i) changed += before[i] != after[i];
+  for (std::size_t i = 0; i < 504; ++i)
+    changed += before[i] != after[i];
   EXPECT_LE(changed, 2 + 2 + 8);  // only the three fields' bytes moved
 }
 
