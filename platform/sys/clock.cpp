@@ -15,15 +15,6 @@ std::int64_t MonotonicMicros() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-// Which of the sources already hold input without polling.
-unsigned ReadyKinds(const std::vector<const WaitSource*>& sources) {
-  unsigned kinds = 0;
-  for (const WaitSource* s : sources) {
-    if (s->ready && s->ready()) kinds |= s->kind;
-  }
-  return kinds;
-}
-
 }  // namespace
 
 // 18.2 ticks a second is 91 ticks in 5 seconds: integer arithmetic keeps conversions exact.
@@ -32,6 +23,14 @@ std::int64_t TicksToMicros(std::int64_t ticks) {
 }
 std::int64_t MicrosToTicks(std::int64_t micros) {
   return micros * 91 / 5000000;
+}
+
+unsigned ReadyKinds(const std::vector<const WaitSource*>& sources) {
+  unsigned kinds = 0;
+  for (const WaitSource* s : sources) {
+    if (s->ready && s->ready()) kinds |= s->kind;
+  }
+  return kinds;
 }
 
 double SecondsSince(Clock& clock, std::int64_t startMicros) {

@@ -45,6 +45,9 @@ struct WaitSource {
   std::function<bool()> ready;
 };
 
+// The kinds of the sources whose ready() says input is already waiting in user space.
+unsigned ReadyKinds(const std::vector<const WaitSource*>& sources);
+
 class Clock {
  public:
   virtual ~Clock() = default;

@@ -12,6 +12,7 @@
 #include "config/config_file.h"
 #include "config/config_limits.h"
 #include "platform/sys/files.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vh {
 namespace {
@@ -64,28 +65,13 @@ constexpr LayoutRow kLayout[] = {
 
 class ConfigFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vh-config-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  std::string ReadBytes(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
+  std::string Path(const std::string& name) const { return dir_ / name; }
+  std::string ReadBytes(const std::string& name) const { return dir_.Read(name); }
   void WriteBytes(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
+    dir_.Write(name, bytes);
   }
 
-  fs::path dir_;
+  test::ScratchDir dir_{"vh-config"};
   LinuxFiles files_{DriveMap{}};
 };
 
@@ -235,7 +221,7 @@ TEST_F(ConfigFileTest, MissingShortAndUnreadableFiles) {
   }
 
   // A directory where the file should be is not a configuration either.
-  fs::create_directories(dir_ / "DIR.CFG");
+  fs::create_directories(dir_.path() / "DIR.CFG");
   EXPECT_EQ(LoadConfig(files_, Path("DIR.CFG"), cfg).outcome, ConfigLoadOutcome::NotFound);
 }
 
@@ -271,11 +257,11 @@ TEST_F(ConfigFileTest, SaveReplacesTheOldFileWhole) {
   // Saved under the upper-cased name, it replaces the existing lower-case file.
   ASSERT_TRUE(WriteConfigFile(files_, Path("VH2PLUS.CFG"), cfg));
   EXPECT_EQ(ReadBytes("vh2plus.cfg"), ConfigBytes(cfg));
-  EXPECT_FALSE(fs::exists(dir_ / "VH2PLUS.CFG"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "VH2PLUS.CFG"));
   EXPECT_EQ(fs::status(Path("vh2plus.cfg")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   // Nothing but the file itself is left in the directory.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFile) {

@@ -6,18 +6,6 @@
 
 namespace vh::test {
 
-namespace {
-
-unsigned ReadyKinds(const std::vector<const WaitSource*>& sources) {
-  unsigned kinds = 0;
-  for (const WaitSource* s : sources) {
-    if (s->ready && s->ready()) kinds |= s->kind;
-  }
-  return kinds;
-}
-
-}  // namespace
-
 VirtualClock::VirtualClock(PcDateTime startUtc, int localOffsetSeconds)
     : localOffset_(localOffsetSeconds) {
   tm parts{};

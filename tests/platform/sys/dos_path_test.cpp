@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include "tests/support/scratch_dir.h"
 
 namespace vh {
 namespace {
@@ -22,29 +25,23 @@ std::string Normal(const std::string& path) {
 // directory for the duration of a test.
 class DosPathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("vh-path-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+  DosPathTest() {
+    root_ = scratch_.path();
     fs::create_directories(root_ / "c" / "Radio" / "buffers");
     fs::create_directories(root_ / "d");
     std::ofstream(root_ / "c" / "host.qck") << "x";
     std::ofstream(root_ / "c" / "Radio" / "buffers" / "Buffer1.Pac") << "x";
     drives_.roots[2] = (root_ / "c").string();
     drives_.roots[3] = (root_ / "d").string();
-    saved_ = fs::current_path();
-    fs::current_path(root_ / "c");
-  }
-  void TearDown() override {
-    fs::current_path(saved_);
-    fs::remove_all(root_);
+    inC_.emplace(root_ / "c");
   }
 
   std::string C(const std::string& rel) const { return (root_ / "c" / rel).string(); }
 
-  fs::path root_, saved_;
+  test::ScratchDir scratch_{"vh-path"};
+  fs::path root_;
   DriveMap drives_;
+  std::optional<test::ScopedCurrentDir> inC_;
 };
 
 TEST_F(DosPathTest, NamesMapOntoNativePaths) {

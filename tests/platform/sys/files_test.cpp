@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/sys/dos_error.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vh {
 namespace {
@@ -16,30 +17,14 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vh-files-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  FilesTest() {
     DriveMap drives;
-    drives.roots[2] = dir_.string();
+    drives.roots[2] = dir_.path().string();
     files_ = std::make_unique<LinuxFiles>(drives);
-    saved_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
   }
 
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void Write(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
+  std::string Read(const std::string& name) { return dir_.Read(name); }
 
   // Every line read from a file, with its outcome, up to and including the first read that
   // does not return a line.
@@ -59,7 +44,8 @@ class FilesTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_, saved_;
+  test::ScratchDir dir_{"vh-files"};
+  test::ScopedCurrentDir inDir_{dir_.path()};
   std::unique_ptr<LinuxFiles> files_;
 };
 
@@ -151,7 +137,7 @@ TEST_F(FilesTest, OpenModes) {
   files_->Write(h, "two", 3);
   files_->Close(h);
   EXPECT_EQ(Read("NEW.TXT"), "onetwo");
-  EXPECT_FALSE(fs::exists(dir_ / "new.txt"));  // appended to the existing file
+  EXPECT_FALSE(fs::exists(dir_.path() / "new.txt"));  // appended to the existing file
   ASSERT_TRUE(files_->Create("NEW.TXT"));
   EXPECT_EQ(files_->Size("NEW.TXT"), 0);
   EXPECT_EQ(files_->LastError(), 0);
@@ -162,7 +148,7 @@ TEST_F(FilesTest, FailuresCarryTheirDosError) {
     const char* name;
     int dos;
   };
-  fs::create_directories(dir_ / "SUB");
+  fs::create_directories(dir_.path() / "SUB");
   for (Case c : {Case{"MISSING.TXT", 53}, Case{"NODIR\\MISSING.TXT", 76}, Case{"Q:\\X", 77},
                  Case{"SUB", 75}}) {
     EXPECT_EQ(files_->Open(c.name, FileMode::Input), 0) << c.name;
@@ -185,7 +171,7 @@ TEST_F(FilesTest, DeleteRenameAndDirectories) {
   EXPECT_TRUE(files_->Rename("A.TXT", "C.TXT"));
   EXPECT_EQ(Read("C.TXT"), "A");
   EXPECT_TRUE(files_->Delete("c.TXT"));
-  EXPECT_FALSE(fs::exists(dir_ / "C.TXT"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "C.TXT"));
 
   EXPECT_TRUE(files_->MakeDirectory("C:\\LOGS"));
   EXPECT_FALSE(files_->MakeDirectory("C:\\LOGS"));
@@ -201,7 +187,7 @@ TEST_F(FilesTest, DeleteRenameAndDirectories) {
 }
 
 TEST_F(FilesTest, ListingByMask) {
-  fs::create_directories(dir_ / "BUF");
+  fs::create_directories(dir_.path() / "BUF");
   for (const char* n : {"BUFFER1.PAC", "buffer2.pac", "BUFFER10.PAC", "NOTES.TXT", ".hidden"}) {
     Write(std::string("BUF/") + n, "x");
   }

@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,16 +28,10 @@ class CfgtoolTest : public ::testing::Test {
     const char* bin = std::getenv("VH_BIN_DIR");
     ASSERT_NE(bin, nullptr) << "VH_BIN_DIR names the directory of the built programs";
     tool_ = std::string(bin) + "/cfgtool";
-    dir_ = fs::temp_directory_path() /
-           ("vh-cfgtool-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   RunResult Cfgtool(const std::string& args) {
-    std::string cmd = "cd '" + dir_.string() + "' && '" + tool_ + "' " + args + " 2>&1";
+    std::string cmd = "cd '" + dir_.path().string() + "' && '" + tool_ + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -57,13 +53,10 @@ class CfgtoolTest : public ::testing::Test {
     return fields;
   }
 
-  std::string Bytes(const std::string& file) {
-    std::ifstream in(dir_ / file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Bytes(const std::string& file) { return dir_.Read(file); }
 
   std::string tool_;
-  fs::path dir_;
+  vh::test::ScratchDir dir_{"vh-cfgtool"};
 };
 
 TEST_F(CfgtoolTest, NewShowAndSetRoundTrip) {
@@ -98,8 +91,8 @@ TEST_F(CfgtoolTest, NewShowAndSetRoundTrip) {
 TEST_F(CfgtoolTest, RefusalsWriteNothing) {
   ASSERT_EQ(Cfgtool("new A.CFG").status, 0);
   const std::string original = Bytes("A.CFG");
-  std::ofstream(dir_ / "NOTCFG.TXT") << "just some text that is not a record";
-  std::ofstream(dir_ / "LONG.CFG", std::ios::binary) << original << "trailing";
+  dir_.Write("NOTCFG.TXT", "just some text that is not a record");
+  dir_.Write("LONG.CFG", original + "trailing");
 
   struct Case {
     const char* args;
@@ -125,7 +118,7 @@ TEST_F(CfgtoolTest, RefusalsWriteNothing) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
   }
   EXPECT_EQ(Bytes("A.CFG"), original);
-  EXPECT_FALSE(fs::exists(dir_ / "NONE.CFG"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "NONE.CFG"));
   EXPECT_EQ(Cfgtool("").status, 2);
   EXPECT_EQ(Cfgtool("--help").status, 0);
 }
@@ -134,7 +127,7 @@ TEST_F(CfgtoolTest, ForceReplacesAnExistingFile) {
   ASSERT_EQ(Cfgtool("new A.CFG MaxUsers1=9").status, 0);
   ASSERT_EQ(Cfgtool("new --force a.cfg").status, 0);
   EXPECT_EQ(Show("A.CFG")["MaxUsers1"], "3");
-  EXPECT_FALSE(fs::exists(dir_ / "a.cfg"));  // the same file, found whatever its case
+  EXPECT_FALSE(fs::exists(dir_.path() / "a.cfg"));  // the same file, found whatever its case
 }
 
 }  // namespace
