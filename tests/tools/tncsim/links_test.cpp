@@ -1,0 +1,225 @@
+// Packet links: connects to stations, failures, incoming connects, two TNCs on one air channel.
+#include <gtest/gtest.h>
+
+#include "tests/tools/tncsim/harness.h"
+#include "tools/tncsim/control.h"
+
+namespace tncsim_test {
+namespace {
+
+using tncsim::StartState;
+using tncsim::StationConfig;
+using tncsim::StationKind;
+using tncsim::TncConfig;
+
+TncConfig HostConfig(const std::string& call = "N0AAA") {
+  TncConfig config;
+  config.start = StartState::Host;
+  config.myCall = call;
+  config.baud = 115200;  // keeps serial time small against air time
+  return config;
+}
+
+// Sends a command on a stream and returns its "C" answer.
+std::string Ask(Harness& h, int tnc, const std::string& text, char port, char stream) {
+  SendCommand(h, tnc, text, port, stream);
+  std::optional<Received> r = WaitFrame(h, tnc, std::string{'C', port, stream}, 2 * kSec);
+  return r ? r->body.substr(3) : "<no answer>";
+}
+
+std::string LinkMessage(Harness& h, int tnc, const std::string& header, int64_t maxUs = 60 * kSec) {
+  std::optional<Received> r = WaitFrame(h, tnc, header, maxUs);
+  return r ? r->body.substr(3) : "<none>";
+}
+
+TEST(Connect, EchoStationEchoesAndDisconnects) {
+  Harness h = MakeHarness();
+  tncsim::AddStation(h.sim, StationConfig{"w1Aw", StationKind::Echo, 1, 0, ""});
+  int tnc = AddHost(h, HostConfig());
+  EXPECT_EQ(Ask(h, tnc, "Connect W1AW", '1', 'A'), "");
+  EXPECT_EQ(LinkMessage(h, tnc, "S1A"), "*** CONNECTED to w1Aw") << "the station's own spelling";
+  SendFrame(h, tnc, 'D', '1', 'A', "hello\r");
+  std::optional<Received> echo = WaitFrame(h, tnc, "D1A");
+  ASSERT_TRUE(echo);
+  EXPECT_EQ(echo->body, "D1Ahello\r");
+  EXPECT_EQ(Ask(h, tnc, "Disconnect", '1', 'A'), "");
+  EXPECT_EQ(LinkMessage(h, tnc, "S1A"), "*** DISCONNECTED");
+  EXPECT_EQ(h.sim.tncs[tnc].streams[1][1].state, tncsim::StreamState::Free);
+}
+
+TEST(Connect, UnknownCallFailsAfterTheRetries) {
+  tncsim::SimConfig config;
+  config.retries = 2;
+  config.frackUs = 4 * kSec;
+  Harness h = MakeHarness(config);
+  int tnc = AddHost(h, HostConfig());
+  int64_t start = h.now;
+  EXPECT_EQ(Ask(h, tnc, "Connect NOBODY", '1', 'B'), "");
+  std::optional<Received> r = WaitFrame(h, tnc, "S1B", 60 * kSec);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, "S1B*** RETRY COUNT EXCEEDED\r*** DISCONNECTED");
+  // Three requests, each on the air for 20 bytes at 1200 bit/s, each followed by FRACK.
+  const double expected = 3 * (4e6 + 20 * 8 * 1e6 / 1200);
+  EXPECT_NEAR(static_cast<double>(r->at - start), expected, 20'000);
+}
+
+TEST(Connect, MalformedRequestsAreAnsweredWithErrorText) {
+  Harness h = MakeHarness();
+  int tnc = AddHost(h, HostConfig());
+  struct Case {
+    const char* command;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"Connect", "LINK STATE IS: DISCONNECTED"},
+      {"Connect TOOLONGCALL", "INVALID CALLSIGN"},
+      {"Connect W1AW-16", "INVALID CALLSIGN"},
+      {"Connect W1AW THERE", "EH?"},
+      {"Connect W1AW VIA", "EH?"},
+      {"Connect W1AW VIA B@D", "INVALID CALLSIGN"},
+      {"Disconnect", "NOT CONNECTED"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Ask(h, tnc, c.command, '1', 'A'), c.answer) << c.command;
+  EXPECT_EQ(Ask(h, tnc, "Connect W1AW", '1', 'E'), "STREAM NOT AVAILABLE") << "MAXUSERS is 4";
+}
+
+TEST(Stations, BbsPromptsListsAndSaysBye) {
+  Harness h = MakeHarness();
+  tncsim::AddStation(h.sim, StationConfig{"BBS", StationKind::Bbs, 1, 0, ""});
+  int tnc = AddHost(h, HostConfig());
+  Ask(h, tnc, "C BBS", '1', 'A');
+  ASSERT_EQ(LinkMessage(h, tnc, "S1A"), "*** CONNECTED to BBS");
+  std::optional<Received> banner = WaitFrame(h, tnc, "D1A");
+  ASSERT_TRUE(banner);
+  EXPECT_NE(banner->body.find("BBS>"), std::string::npos);
+  SendFrame(h, tnc, 'D', '1', 'A', "L\r");
+  std::optional<Received> list = WaitFrame(h, tnc, "D1A");
+  ASSERT_TRUE(list);
+  EXPECT_NE(list->body.find("Net schedule"), std::string::npos);
+  SendFrame(h, tnc, 'D', '1', 'A', "B\r");
+  EXPECT_EQ(LinkMessage(h, tnc, "S1A"), "*** DISCONNECTED");
+}
+
+TEST(Stations, ChatterTalksEveryPeriodAndBeaconsWhileIdle) {
+  Harness h = MakeHarness();
+  tncsim::AddStation(h.sim, StationConfig{"CHAT", StationKind::Chatter, 1, 10 * kSec, "hi all"});
+  int tnc = AddHost(h, HostConfig());
+  SendCommand(h, tnc, "MONITOR ON");
+  RunFor(h, 25 * kSec);
+  std::vector<Received> beacons = FramesWith(h, tnc, "M10CHAT>BEACON <UI>:\rhi all");
+  EXPECT_EQ(beacons.size(), 2u);
+  Ask(h, tnc, "C CHAT", '1', 'A');
+  ASSERT_EQ(LinkMessage(h, tnc, "S1A"), "*** CONNECTED to CHAT");
+  RunFor(h, 30 * kSec);
+  EXPECT_EQ(FramesWith(h, tnc, "D1Ahi all\r").size(), 3u);
+}
+
+TEST(Incoming, StationConnectsOnTheLowestFreeStream) {
+  Harness h = MakeHarness();
+  tncsim::AddStation(h.sim, StationConfig{"ECHO", StationKind::Echo, 1, 0, ""});
+  int tnc = AddHost(h, HostConfig());
+  Ask(h, tnc, "C ECHO", '1', 'A');
+  ASSERT_EQ(LinkMessage(h, tnc, "S1A"), "*** CONNECTED to ECHO");
+  ASSERT_EQ(tncsim::RunControlCommand(h.sim, "incoming tnc1 K9XYZ bbs"), "OK\n");
+  EXPECT_EQ(LinkMessage(h, tnc, "S1B"), "*** CONNECTED to K9XYZ");
+  std::optional<Received> greeting = WaitFrame(h, tnc, "D1B");
+  ASSERT_TRUE(greeting);
+  EXPECT_NE(greeting->body.find("Welcome N0AAA"), std::string::npos);
+  ASSERT_EQ(tncsim::RunControlCommand(h.sim, "hangup K9XYZ"), "OK\n");
+  EXPECT_EQ(LinkMessage(h, tnc, "S1B"), "*** DISCONNECTED");
+}
+
+TEST(TwoTncs, ConnectAndDataBothWaysAtTheAirRate) {
+  tncsim::SimConfig config;
+  config.airBps[1] = 1200;
+  Harness h = MakeHarness(config);
+  int a = AddHost(h, HostConfig("N0AAA"));
+  int b = AddHost(h, HostConfig("N0BBB"));
+  EXPECT_EQ(Ask(h, a, "Connect N0BBB", '1', 'C'), "");
+  EXPECT_EQ(LinkMessage(h, b, "S1A"), "*** CONNECTED to N0AAA");
+  EXPECT_EQ(LinkMessage(h, a, "S1C"), "*** CONNECTED to N0BBB");
+
+  // Five frames of 200 bytes: each packet is 220 bytes on the air, 1.4667 s at 1200 bit/s.
+  const int64_t start = h.now;
+  for (int i = 0; i < 5; ++i)
+    SendFrame(h, a, 'D', '1', 'C', std::string(200, 'a' + i));
+  std::optional<Received> last;
+  for (int i = 0; i < 5; ++i) {
+    last = WaitFrame(h, b, "D1A", 20 * kSec);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->body.substr(3), std::string(200, 'a' + i));
+  }
+  const double airUs = 5 * 220 * 8 * 1e6 / 1200;
+  EXPECT_NEAR(static_cast<double>(last->at - start), airUs, 0.02 * airUs);
+
+  SendFrame(h, b, 'D', '1', 'A', "reply\r");
+  std::optional<Received> back = WaitFrame(h, a, "D1C");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->body, "D1Creply\r");
+
+  EXPECT_EQ(Ask(h, b, "D", '1', 'A'), "");
+  EXPECT_EQ(LinkMessage(h, a, "S1C"), "*** DISCONNECTED");
+  EXPECT_EQ(LinkMessage(h, b, "S1A"), "*** DISCONNECTED");
+}
+
+TEST(TwoTncs, FreeBytesFollowsTheBufferDrainingAtTheAirRate) {
+  Harness h = MakeHarness();
+  int a = AddHost(h, HostConfig("N0AAA"));
+  AddHost(h, HostConfig("N0BBB"));
+  Ask(h, a, "C N0BBB", '1', 'A');
+  ASSERT_EQ(LinkMessage(h, a, "S1A"), "*** CONNECTED to N0BBB");
+  for (int i = 0; i < 4; ++i)
+    SendFrame(h, a, 'D', '1', 'A', std::string(250, 'x'));
+  EXPECT_EQ(Ask(h, a, "STATUS", '1', 'A'), "FREE BYTES 7192");
+  // One packet of 250 + 20 bytes is on the air for 1.8 s at 1200 bit/s.
+  RunFor(h, 1800 * kMs);
+  EXPECT_EQ(Ask(h, a, "STATUS", '1', 'A'), "FREE BYTES 7442");
+  RunFor(h, 6 * kSec);
+  EXPECT_EQ(Ask(h, a, "STATUS", '1', 'A'), "FREE BYTES 8192");
+}
+
+TEST(TwoTncs, UnprotoIsMonitoredAndResetDropsTheLinkAtTheFarEnd) {
+  Harness h = MakeHarness();
+  int a = AddHost(h, HostConfig("N0AAA"));
+  int b = AddHost(h, HostConfig("N0BBB"));
+  SendCommand(h, b, "MONITOR ON");
+  SendFrame(h, a, 'D', '1', '0', "CQ CQ");
+  std::optional<Received> m = WaitFrame(h, b, "M1");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->body, "M10N0AAA>CQ <UI>:\rCQ CQ");
+
+  Ask(h, a, "C N0BBB", '1', 'A');
+  ASSERT_EQ(LinkMessage(h, b, "S1A"), "*** CONNECTED to N0AAA");
+  SendCommand(h, a, "RESET");
+  std::optional<Received> reset = WaitFrame(h, a, "S10");
+  ASSERT_TRUE(reset);
+  EXPECT_EQ(reset->body, "S10");
+  EXPECT_EQ(LinkMessage(h, b, "S1A"), "*** DISCONNECTED");
+}
+
+TEST(TraceFrames, TraceOnReportsPackets) {
+  Harness h = MakeHarness();
+  tncsim::AddStation(h.sim, StationConfig{"ECHO", StationKind::Echo, 1, 0, ""});
+  int tnc = AddHost(h, HostConfig());
+  SendCommand(h, tnc, "TRACE ON");
+  Ask(h, tnc, "C ECHO", '1', 'A');
+  RunFor(h, 1 * kSec);
+  std::vector<Received> t = FramesWith(h, tnc, "T10");
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].body, "T10TX N0AAA>ECHO <SABM> 0 bytes");
+  EXPECT_EQ(t[1].body, "T10RX ECHO>N0AAA <UA> 0 bytes");
+}
+
+TEST(HfGuard, ModeCommandRefusedWhilePort2HasAPacketLink) {
+  Harness h = MakeHarness();
+  tncsim::AddStation(h.sim, StationConfig{"HFBBS", StationKind::Bbs, 2, 0, ""});
+  int tnc = AddHost(h, HostConfig());
+  Ask(h, tnc, "C HFBBS", '2', 'A');
+  ASSERT_EQ(LinkMessage(h, tnc, "S2A"), "*** CONNECTED to HFBBS");
+  EXPECT_EQ(Ask(h, tnc, "PACTOR", '2', '0'), "NOT WHILE CONNECTED");
+  EXPECT_EQ(Ask(h, tnc, "RTTY 45", '2', '0'), "NOT WHILE CONNECTED");
+}
+
+}  // namespace
+}  // namespace tncsim_test

@@ -1,0 +1,44 @@
+// The serial line between the host computer and one simulated TNC, paced at the line speed.
+//
+// Each byte takes 10 bit times (start bit, 8 data bits, stop bit), rounded to whole
+// microseconds. Both directions are modelled as queues: a byte becomes available at the far end
+// only when the line has carried it. Towards the host, the TNC stops starting new bytes while the
+// host holds RTS off; a byte already on the line still arrives.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tncsim {
+
+struct PacedQueue {
+  /// Bytes not yet carried, each with the time it was handed to the line (microseconds).
+  std::deque<std::pair<int64_t, char>> waiting;
+  /// Time the line finishes the byte it carried last.
+  int64_t lineFreeAt = 0;
+};
+
+struct SerialLine {
+  int64_t byteUs = 1041;  // time of one byte on the line
+  PacedQueue toHost;
+  PacedQueue fromHost;
+  std::string carriedToHost;  // bytes the host may take now
+  bool hostRts = true;        // false: the host asks the TNC to stop sending
+};
+
+/// The time of one byte at `baud` bits per second.
+int64_t ByteTimeUs(int baud);
+
+/// Queues bytes for the line at time `now`.
+void QueueBytes(PacedQueue& queue, int64_t now, std::string_view bytes);
+
+/// When the next byte of `queue` will have crossed the line (nullopt: nothing can move).
+std::optional<int64_t> NextByteDone(const PacedQueue& queue, int64_t byteUs);
+
+/// Takes the next byte off the line; call only when NextByteDone() is due.
+char TakeByte(PacedQueue& queue, int64_t byteUs);
+
+}  // namespace tncsim
