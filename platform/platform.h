@@ -3,6 +3,7 @@
 // build fakes. An interface a program does not use stays null.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/sys/clock.h"
@@ -34,12 +35,21 @@ struct Platform {
   std::vector<const WaitSource*> waitSources;
 };
 
+// Ends the program from deep inside: thrown only for the fatal serial write and screen errors,
+// caught in main(), which restores the terminal, prints `text` and returns `code`.
+struct ProgramExit {
+  int code = 255;
+  std::string text;
+};
+
 // Adds a source for waits; the owner removes it before the source goes away.
 void RegisterWaitSource(Platform& platform, const WaitSource* source);
 void UnregisterWaitSource(Platform& platform, const WaitSource* source);
 
 // The one way to wait: until maxTicks ticks have passed (without limit when negative) or a
 // registered source of one of `kinds` is ready. Returns the kinds found ready, 0 on time-out.
+// The screen is rendered first: forced for a wait that can block, at most ~50 times a second
+// for a poll (maxTicks 0), so what was drawn is on show while the program waits.
 unsigned WaitForEvent(Platform& platform, std::int64_t maxTicks, unsigned kinds);
 
 // Waits n ticks, ended by nothing but time.

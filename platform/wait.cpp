@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "platform/screen/screen.h"
 
 namespace vh {
 
@@ -15,6 +16,7 @@ void UnregisterWaitSource(Platform& platform, const WaitSource* source) {
 }
 
 unsigned WaitForEvent(Platform& platform, std::int64_t maxTicks, unsigned kinds) {
+  if (platform.screen != nullptr) platform.screen->Render(maxTicks != 0);
   std::vector<const WaitSource*> chosen;
   for (const WaitSource* s : platform.waitSources) {
     if (s->kind & kinds) chosen.push_back(s);
