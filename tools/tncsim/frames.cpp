@@ -129,7 +129,7 @@ void FeedByte(FrameDecoder& d, char byte, std::vector<DecodedItem>& out) {
 std::string Printable(std::string_view bytes) {
   std::string out;
   for (unsigned char c : bytes) {
-    if (c >= 0x20 && c < 0x7F && c != '<') {
+    if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
     } else {
       char hex[8];

@@ -20,7 +20,7 @@ int HostTnc(Harness& h) {
   return AddHost(h, config);
 }
 
-TEST(Scenario, TimedCommandsRunAtTheirTimes) {
+TEST(TncsimScenario, TimedCommandsRunAtTheirTimes) {
   Harness h = MakeHarness();
   int tnc = HostTnc(h);
   std::string error;
@@ -47,7 +47,7 @@ TEST(Scenario, TimedCommandsRunAtTheirTimes) {
   EXPECT_EQ(down->body, "S1A*** DISCONNECTED");
 }
 
-TEST(Scenario, BadLinesAreRejectedWithTheirNumber) {
+TEST(TncsimScenario, BadLinesAreRejectedWithTheirNumber) {
   const std::pair<const char*, const char*> cases[] = {
       {"1 reset tnc1\nsoon reset tnc1\n", "line 2"},
       {"1\n", "line 1"},
@@ -63,7 +63,7 @@ TEST(Scenario, BadLinesAreRejectedWithTheirNumber) {
   }
 }
 
-TEST(ControlCommands, InjectQueryAndRefuse) {
+TEST(TncsimControlCommands, InjectQueryAndRefuse) {
   Harness h = MakeHarness();
   int tnc = HostTnc(h);
   EXPECT_EQ(tncsim::RunControlCommand(h.sim, "frame tnc1 R 1 0 K1ABC wants you"), "OK\n");
@@ -93,7 +93,7 @@ TEST(ControlCommands, InjectQueryAndRefuse) {
   }
 }
 
-TEST(TraceFile, OneLinePerEntryWithTimestamps) {
+TEST(TncsimTraceFile, OneLinePerEntryWithTimestamps) {
   Harness h = MakeHarness();
   std::ostringstream file;
   h.sim.trace.file = &file;

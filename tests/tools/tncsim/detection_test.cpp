@@ -87,7 +87,7 @@ struct StartCase {
   const char* path;
 };
 
-TEST(Detection, EveryStartStateEndsInHostMode) {
+TEST(TncsimDetection, EveryStartStateEndsInHostMode) {
   const StartCase cases[] = {
       {StartState::Command, false, false, false, "plain"},
       {StartState::Autobaud, false, true, false, "plain"},
@@ -113,7 +113,7 @@ TEST(Detection, EveryStartStateEndsInHostMode) {
   }
 }
 
-TEST(Detection, AutobaudRepeatsItsMessageUntilStar) {
+TEST(TncsimDetection, AutobaudRepeatsItsMessageUntilStar) {
   Harness h = MakeHarness();
   TncConfig config;
   config.start = StartState::Autobaud;
@@ -133,7 +133,7 @@ TEST(Detection, AutobaudRepeatsItsMessageUntilStar) {
   EXPECT_EQ(h.hosts[tnc].raw, "") << "the message goes on after *";
 }
 
-TEST(Detection, MonitoringStopsAfterMOff) {
+TEST(TncsimDetection, MonitoringStopsAfterMOff) {
   Harness h = MakeHarness();
   TncConfig config;
   config.start = StartState::Monitoring;
@@ -148,7 +148,7 @@ TEST(Detection, MonitoringStopsAfterMOff) {
   EXPECT_EQ(h.hosts[tnc].raw, "");
 }
 
-TEST(CommandMode, PromptEchoAndUnknownCommands) {
+TEST(TncsimCommandMode, PromptEchoAndUnknownCommands) {
   Harness h = MakeHarness();
   int tnc = AddHost(h, TncConfig{});
   Send(h, tnc, "\x03");
@@ -161,7 +161,7 @@ TEST(CommandMode, PromptEchoAndUnknownCommands) {
   EXPECT_TRUE(WaitText(h, tnc, "MONITOR ON\r\ncmd:"));
 }
 
-TEST(CommandMode, QuitFrameGivesThePromptAndTheHostCanComeBack) {
+TEST(TncsimCommandMode, QuitFrameGivesThePromptAndTheHostCanComeBack) {
   Harness h = MakeHarness();
   int tnc = AddHost(h, TncConfig{});
   EnterHostMode(h, tnc);

@@ -13,7 +13,7 @@ std::vector<DecodedItem> DecodeAll(std::string_view bytes) {
   return out;
 }
 
-TEST(FrameStuffing, PayloadSurvivesTheRoundTrip) {
+TEST(TncsimFrameStuffing, PayloadSurvivesTheRoundTrip) {
   const std::string payloads[] = {
       "", "hello", "\xC0", "\xDB", "\xC0\xDB", "\xDB\xDC\xDB\xDD", std::string("a\0b", 3)};
   for (const std::string& payload : payloads) {
@@ -28,7 +28,7 @@ TEST(FrameStuffing, PayloadSurvivesTheRoundTrip) {
   }
 }
 
-TEST(FrameStuffing, FendAndFescAreReplacedInThatOrder) {
+TEST(TncsimFrameStuffing, FendAndFescAreReplacedInThatOrder) {
   EXPECT_EQ(StuffPayload("\xC0\xDB"), "\xDB\xDC\xDB\xDD");
   EXPECT_EQ(StuffPayload("\xDB\xC0"), "\xDB\xDD\xDB\xDC");
 }
@@ -39,7 +39,7 @@ struct BadInputCase {
   std::vector<std::pair<DecodedItem::Kind, std::string>> expected;  // kind, bytes or reason
 };
 
-TEST(FrameDecoder, BadInputIsReportedAndTheNextFrameStillDecodes) {
+TEST(TncsimFrameDecoder, BadInputIsReportedAndTheNextFrameStillDecodes) {
   using K = DecodedItem::Kind;
   const std::string good =
       "\xC0"
@@ -84,7 +84,7 @@ TEST(FrameDecoder, BadInputIsReportedAndTheNextFrameStillDecodes) {
   }
 }
 
-TEST(FrameDecoder, FrameSplitAcrossFeedsDecodesOnceComplete) {
+TEST(TncsimFrameDecoder, FrameSplitAcrossFeedsDecodesOnceComplete) {
   FrameDecoder decoder;
   std::vector<DecodedItem> out;
   for (char c : std::string("\xC0"

@@ -33,7 +33,7 @@ struct HfFixture {
   void Bare(const std::string& letter) { Send(h, tnc, "\xC0" + letter + "\xC0"); }
 };
 
-TEST(HfModes, CommandsAreAcceptedOrRefused) {
+TEST(TncsimHfModes, CommandsAreAcceptedOrRefused) {
   HfFixture f;
   struct Case {
     const char* command;
@@ -60,7 +60,7 @@ TEST(HfModes, CommandsAreAcceptedOrRefused) {
   EXPECT_EQ(r->body, "C10EH?") << "no HF port on a one-port TNC";
 }
 
-TEST(HfModes, KeyboardModeEchoesOnlyWhileTransmitting) {
+TEST(TncsimHfModes, KeyboardModeEchoesOnlyWhileTransmitting) {
   HfFixture f;
   ASSERT_EQ(f.Ask("RTTY 45"), "");
   SendFrame(f.h, f.tnc, 'D', '2', '0', "abc");
@@ -78,7 +78,7 @@ TEST(HfModes, KeyboardModeEchoesOnlyWhileTransmitting) {
   EXPECT_EQ(FramesWith(f.h, f.tnc, "E20").size(), 3u) << "E went to receive after the buffer";
 }
 
-TEST(HfLinks, PactorCallLinksEchoesAndHandsTheOverBack) {
+TEST(TncsimHfLinks, PactorCallLinksEchoesAndHandsTheOverBack) {
   HfFixture f;
   f.Bare("X");
   ASSERT_EQ(f.Ask("PACTOR W1AW"), "");
@@ -104,7 +104,7 @@ TEST(HfLinks, PactorCallLinksEchoesAndHandsTheOverBack) {
   EXPECT_EQ(f.Ask("PACTOR"), "") << "back in standby, mode commands work again";
 }
 
-TEST(HfLinks, CallToNobodyFailsAfterTheRetries) {
+TEST(TncsimHfLinks, CallToNobodyFailsAfterTheRetries) {
   HfFixture f;
   const int64_t start = f.h.now;
   ASSERT_EQ(f.Ask("ZMOD K0NONE"), "");
@@ -114,7 +114,7 @@ TEST(HfLinks, CallToNobodyFailsAfterTheRetries) {
   EXPECT_NEAR(static_cast<double>(failed->at - start), 4 * 2e6, 20'000);  // first try + 3 retries
 }
 
-TEST(HfLinks, AmtorCallUsesTheSelcal) {
+TEST(TncsimHfLinks, AmtorCallUsesTheSelcal) {
   HfFixture f;
   ASSERT_EQ(f.Ask("AMTOR WAWX"), "");
   std::optional<Received> linked = WaitFrame(f.h, f.tnc, "S20");
@@ -129,7 +129,7 @@ TEST(HfLinks, AmtorCallUsesTheSelcal) {
   EXPECT_EQ(reply->body, "D20test ");
 }
 
-TEST(HfLinks, IncomingLinkInTorStandbyAnswersTheModeQuestion) {
+TEST(TncsimHfLinks, IncomingLinkInTorStandbyAnswersTheModeQuestion) {
   HfFixture f;
   EXPECT_NE(tncsim::RunControlCommand(f.h.sim, "hf-link tnc1 K1ABC"), "OK\n")
       << "accepted only in a standby";
@@ -152,7 +152,7 @@ TEST(HfLinks, IncomingLinkInTorStandbyAnswersTheModeQuestion) {
   EXPECT_EQ(lost->body, "S20<LINK FAILED K1ABC>");
 }
 
-TEST(HfModes, AutomaticCwReportsItsSpeed) {
+TEST(TncsimHfModes, AutomaticCwReportsItsSpeed) {
   HfFixture f;
   ASSERT_EQ(f.Ask("CW"), "");
   std::optional<Received> cws = WaitFrame(f.h, f.tnc, "C20");

@@ -1,6 +1,8 @@
 // Host mode: the answers the host parses, the serial pacing, bad input, reset, trace frames.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/tools/tncsim/harness.h"
 #include "tools/tncsim/control.h"
 
@@ -35,7 +37,7 @@ int FirmwareByHostRule(const std::string& payload) {
   return 50;
 }
 
-TEST(HostModeAnswers, CommandsGetTheAnswersTheHostParses) {
+TEST(TncsimHostModeAnswers, CommandsGetTheAnswersTheHostParses) {
   Harness h = MakeHarness();
   int tnc = AddHost(h, HostConfig());
   struct Case {
@@ -70,7 +72,7 @@ TEST(HostModeAnswers, CommandsGetTheAnswersTheHostParses) {
   EXPECT_EQ(h.sim.tncs[tnc].maxUsers[2], 3);
 }
 
-TEST(HostModeAnswers, VersionYieldsTheConfiguredFirmwareNumber) {
+TEST(TncsimHostModeAnswers, VersionYieldsTheConfiguredFirmwareNumber) {
   for (int firmware : {53, 62, 10, 99}) {
     Harness h = MakeHarness();
     TncConfig config = HostConfig();
@@ -85,7 +87,7 @@ TEST(HostModeAnswers, VersionYieldsTheConfiguredFirmwareNumber) {
   EXPECT_EQ(FirmwareByHostRule(Ask(h, tnc, "VERSION")), 0);
 }
 
-TEST(HostModeAnswers, ClockIsSetByDaytimeAndRuns) {
+TEST(TncsimHostModeAnswers, ClockIsSetByDaytimeAndRuns) {
   Harness h = MakeHarness();
   int tnc = AddHost(h, HostConfig());
   EXPECT_EQ(Ask(h, tnc, "DAYTIME 240229235958"), "");
@@ -99,7 +101,7 @@ TEST(HostModeAnswers, ClockIsSetByDaytimeAndRuns) {
   EXPECT_EQ(Ask(preset, t2, "DAYTIME"), "DAYTIME  11/14/23 22:13:20");
 }
 
-TEST(HostModeAnswers, ResetSendsTheEmptyStatusFrame) {
+TEST(TncsimHostModeAnswers, ResetSendsTheEmptyStatusFrame) {
   Harness h = MakeHarness();
   int tnc = AddHost(h, HostConfig());
   SendCommand(h, tnc, "RESET");
@@ -109,7 +111,7 @@ TEST(HostModeAnswers, ResetSendsTheEmptyStatusFrame) {
   EXPECT_EQ(Ask(h, tnc, "INT"), "INTERFACE HOST") << "still in host mode";
 }
 
-TEST(SerialPacing, AnswerArrivesAfterTheLineHasCarriedBothFrames) {
+TEST(TncsimSerialPacing, AnswerArrivesAfterTheLineHasCarriedBothFrames) {
   Harness h = MakeHarness();
   TncConfig config = HostConfig();
   config.baud = 1200;
@@ -127,7 +129,7 @@ TEST(SerialPacing, AnswerArrivesAfterTheLineHasCarriedBothFrames) {
               static_cast<double>(byteUs));
 }
 
-TEST(SerialPacing, BytesFromTheHostAreTakenAtLineSpeedAndRtsHoldsTheTnc) {
+TEST(TncsimSerialPacing, BytesFromTheHostAreTakenAtLineSpeedAndRtsHoldsTheTnc) {
   Harness h = MakeHarness();
   TncConfig config = HostConfig();
   config.baud = 9600;
@@ -148,7 +150,7 @@ TEST(SerialPacing, BytesFromTheHostAreTakenAtLineSpeedAndRtsHoldsTheTnc) {
   EXPECT_EQ(r->body, "C10FREE BYTES 8192");
 }
 
-TEST(BadInput, IsTracedAndIgnored) {
+TEST(TncsimBadInput, IsTracedAndIgnored) {
   Harness h = MakeHarness();
   int tnc = AddHost(h, HostConfig());
   std::string junk = "INT HOST\r";  // text between frames
@@ -184,7 +186,40 @@ TEST(BadInput, IsTracedAndIgnored) {
   EXPECT_EQ(reasons, expected);
 }
 
-TEST(Frames, EveryFrameSentHasItsOwnFends) {
+TEST(TncsimBadInput, RandomBytesNeverStopTheTnc) {
+  std::mt19937 random(5);
+  for (StartState start : {StartState::Host, StartState::Command}) {
+    Harness h = MakeHarness();
+    TncConfig config;
+    config.start = start;
+    config.baud = 115200;
+    int tnc = AddHost(h, config);
+    // Mostly frame bytes, stuffing bytes and header letters, so the decoder sees every path.
+    const std::string alphabet =
+        "\xC0\xC0\xDB\xDC\xDD"
+        "CDQXT?E12A0\r\x03 x";
+    for (int round = 0; round < 200; ++round) {
+      std::string junk;
+      size_t length = random() % 300;
+      for (size_t i = 0; i < length; ++i) {
+        junk +=
+            random() % 4 ? alphabet[random() % alphabet.size()] : static_cast<char>(random() % 256);
+      }
+      Send(h, tnc, junk);
+      RunFor(h, 50 * kMs);
+    }
+    RunFor(h, 10 * kSec);
+    // Whatever state the junk left it in, the host's usual entry still reaches host mode.
+    if (h.sim.tncs[tnc].mode == tncsim::TncMode::Host) {
+      Send(h, tnc, "\xC0\xC0");
+    } else {
+      EnterHostMode(h, tnc);
+    }
+    EXPECT_EQ(Ask(h, tnc, "STATUS").rfind("FREE BYTES ", 0), 0u);
+  }
+}
+
+TEST(TncsimFrames, EveryFrameSentHasItsOwnFends) {
   Harness h = MakeHarness();
   int tnc = AddHost(h, HostConfig());
   SendCommand(h, tnc, "MONITOR ON");
@@ -204,7 +239,7 @@ TEST(Frames, EveryFrameSentHasItsOwnFends) {
   EXPECT_EQ(raw.find("\xC0\xC0\xC0"), std::string::npos);
 }
 
-TEST(Monitoring, BurstArrivesAtItsRateOnlyWhileMonitorIsOn) {
+TEST(TncsimMonitoring, BurstArrivesAtItsRateOnlyWhileMonitorIsOn) {
   Harness h = MakeHarness();
   int tnc = AddHost(h, HostConfig());
   ASSERT_EQ(tncsim::RunControlCommand(h.sim, "monitor tnc1 3 10"), "OK\n");

@@ -32,7 +32,7 @@ std::string LinkMessage(Harness& h, int tnc, const std::string& header, int64_t 
   return r ? r->body.substr(3) : "<none>";
 }
 
-TEST(Connect, EchoStationEchoesAndDisconnects) {
+TEST(TncsimConnect, EchoStationEchoesAndDisconnects) {
   Harness h = MakeHarness();
   tncsim::AddStation(h.sim, StationConfig{"w1Aw", StationKind::Echo, 1, 0, ""});
   int tnc = AddHost(h, HostConfig());
@@ -47,7 +47,7 @@ TEST(Connect, EchoStationEchoesAndDisconnects) {
   EXPECT_EQ(h.sim.tncs[tnc].streams[1][1].state, tncsim::StreamState::Free);
 }
 
-TEST(Connect, UnknownCallFailsAfterTheRetries) {
+TEST(TncsimConnect, UnknownCallFailsAfterTheRetries) {
   tncsim::SimConfig config;
   config.retries = 2;
   config.frackUs = 4 * kSec;
@@ -63,7 +63,7 @@ TEST(Connect, UnknownCallFailsAfterTheRetries) {
   EXPECT_NEAR(static_cast<double>(r->at - start), expected, 20'000);
 }
 
-TEST(Connect, MalformedRequestsAreAnsweredWithErrorText) {
+TEST(TncsimConnect, MalformedRequestsAreAnsweredWithErrorText) {
   Harness h = MakeHarness();
   int tnc = AddHost(h, HostConfig());
   struct Case {
@@ -84,7 +84,7 @@ TEST(Connect, MalformedRequestsAreAnsweredWithErrorText) {
   EXPECT_EQ(Ask(h, tnc, "Connect W1AW", '1', 'E'), "STREAM NOT AVAILABLE") << "MAXUSERS is 4";
 }
 
-TEST(Stations, BbsPromptsListsAndSaysBye) {
+TEST(TncsimStations, BbsPromptsListsAndSaysBye) {
   Harness h = MakeHarness();
   tncsim::AddStation(h.sim, StationConfig{"BBS", StationKind::Bbs, 1, 0, ""});
   int tnc = AddHost(h, HostConfig());
@@ -101,7 +101,7 @@ TEST(Stations, BbsPromptsListsAndSaysBye) {
   EXPECT_EQ(LinkMessage(h, tnc, "S1A"), "*** DISCONNECTED");
 }
 
-TEST(Stations, ChatterTalksEveryPeriodAndBeaconsWhileIdle) {
+TEST(TncsimStations, ChatterTalksEveryPeriodAndBeaconsWhileIdle) {
   Harness h = MakeHarness();
   tncsim::AddStation(h.sim, StationConfig{"CHAT", StationKind::Chatter, 1, 10 * kSec, "hi all"});
   int tnc = AddHost(h, HostConfig());
@@ -115,7 +115,7 @@ TEST(Stations, ChatterTalksEveryPeriodAndBeaconsWhileIdle) {
   EXPECT_EQ(FramesWith(h, tnc, "D1Ahi all\r").size(), 3u);
 }
 
-TEST(Incoming, StationConnectsOnTheLowestFreeStream) {
+TEST(TncsimIncoming, StationConnectsOnTheLowestFreeStream) {
   Harness h = MakeHarness();
   tncsim::AddStation(h.sim, StationConfig{"ECHO", StationKind::Echo, 1, 0, ""});
   int tnc = AddHost(h, HostConfig());
@@ -130,7 +130,7 @@ TEST(Incoming, StationConnectsOnTheLowestFreeStream) {
   EXPECT_EQ(LinkMessage(h, tnc, "S1B"), "*** DISCONNECTED");
 }
 
-TEST(TwoTncs, ConnectAndDataBothWaysAtTheAirRate) {
+TEST(TncsimTwoTncs, ConnectAndDataBothWaysAtTheAirRate) {
   tncsim::SimConfig config;
   config.airBps[1] = 1200;
   Harness h = MakeHarness(config);
@@ -163,7 +163,7 @@ TEST(TwoTncs, ConnectAndDataBothWaysAtTheAirRate) {
   EXPECT_EQ(LinkMessage(h, b, "S1A"), "*** DISCONNECTED");
 }
 
-TEST(TwoTncs, FreeBytesFollowsTheBufferDrainingAtTheAirRate) {
+TEST(TncsimTwoTncs, FreeBytesFollowsTheBufferDrainingAtTheAirRate) {
   Harness h = MakeHarness();
   int a = AddHost(h, HostConfig("N0AAA"));
   AddHost(h, HostConfig("N0BBB"));
@@ -179,7 +179,7 @@ TEST(TwoTncs, FreeBytesFollowsTheBufferDrainingAtTheAirRate) {
   EXPECT_EQ(Ask(h, a, "STATUS", '1', 'A'), "FREE BYTES 8192");
 }
 
-TEST(TwoTncs, UnprotoIsMonitoredAndResetDropsTheLinkAtTheFarEnd) {
+TEST(TncsimTwoTncs, UnprotoIsMonitoredAndResetDropsTheLinkAtTheFarEnd) {
   Harness h = MakeHarness();
   int a = AddHost(h, HostConfig("N0AAA"));
   int b = AddHost(h, HostConfig("N0BBB"));
@@ -198,7 +198,7 @@ TEST(TwoTncs, UnprotoIsMonitoredAndResetDropsTheLinkAtTheFarEnd) {
   EXPECT_EQ(LinkMessage(h, b, "S1A"), "*** DISCONNECTED");
 }
 
-TEST(TraceFrames, TraceOnReportsPackets) {
+TEST(TncsimTraceFrames, TraceOnReportsPackets) {
   Harness h = MakeHarness();
   tncsim::AddStation(h.sim, StationConfig{"ECHO", StationKind::Echo, 1, 0, ""});
   int tnc = AddHost(h, HostConfig());
@@ -211,7 +211,7 @@ TEST(TraceFrames, TraceOnReportsPackets) {
   EXPECT_EQ(t[1].body, "T10RX ECHO>N0AAA <UA> 0 bytes");
 }
 
-TEST(HfGuard, ModeCommandRefusedWhilePort2HasAPacketLink) {
+TEST(TncsimHfGuard, ModeCommandRefusedWhilePort2HasAPacketLink) {
   Harness h = MakeHarness();
   tncsim::AddStation(h.sim, StationConfig{"HFBBS", StationKind::Bbs, 2, 0, ""});
   int tnc = AddHost(h, HostConfig());
