@@ -2,6 +2,15 @@
 
 namespace vh::test {
 
+namespace {
+
+// The first moment at which the clock reads `tick` ticks.
+std::int64_t TickStart(std::int64_t tick) {
+  return (tick * 5000000 + 90) / 91;
+}
+
+}  // namespace
+
 ScriptedInput::ScriptedInput() {
   source_.kind = kWakeKey;
   source_.ready = [this] { return HeadDue(); };
@@ -21,11 +30,11 @@ void ScriptedInput::Click(int button, int row, int col) {
 }
 
 void ScriptedInput::KeyAt(std::int64_t tick, int code) {
-  script_.push_back({KeyEvent(code), TicksToMicros(tick)});
+  script_.push_back({KeyEvent(code), TickStart(tick)});
 }
 
 void ScriptedInput::ClickAt(std::int64_t tick, int button, int row, int col) {
-  script_.push_back({MouseEvent(button, row, col), TicksToMicros(tick)});
+  script_.push_back({MouseEvent(button, row, col), TickStart(tick)});
 }
 
 bool ScriptedInput::HeadDue() const {
