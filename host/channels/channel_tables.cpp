@@ -1,0 +1,44 @@
+#include "host/channels/channel_tables.h"
+
+#include "config/config_limits.h"
+
+namespace vh {
+
+void FreeChannel(Channel& channel) {
+  channel.status = kChannelFree;
+  channel.statusText.clear();
+  channel.portByte.clear();
+  channel.streamByte = "0";
+}
+
+void SizeChannelTables(ChannelTables& tables, const Config& cfg) {
+  const int n = ConnectionChannelCount(cfg);
+  const std::size_t lines = static_cast<std::size_t>(UsableScrollbackLines(cfg));
+  tables.connectionCount = n;
+  for (auto& row : tables.channelMap)
+    row.fill(0);
+  for (int c = 0; c < kChannelSlots; ++c) {
+    Channel& ch = tables.channels[c];
+    ch = Channel{};
+    // Only the Channels in use get a buffer; at 4999 lines the unused slots would cost the most.
+    if (c <= n + 2) ch.scrollback.assign(lines, std::string());
+  }
+  tables.channels[0].portByte = "1";
+  Channel& hf = tables.channels[HfChannel(tables)];
+  hf.portByte = "2";
+  hf.streamByte = "0";
+  // Port 2's own stream is the HF channel's: its data, echoes and link reports come there.
+  tables.channelMap[0][2] = HfChannel(tables);
+}
+
+void ResetLinkState(LinkState& link, const Config& cfg) {
+  link = LinkState{};
+  link.cwSpeedText = FieldText(cfg.CwSpeed);
+}
+
+int LookupChannel(const ChannelTables& tables, int stream, int port) {
+  if (stream < 0 || stream >= kMapStreams || port < 0 || port >= kMapPorts) return 0;
+  return tables.channelMap[stream][port];
+}
+
+}  // namespace vh

@@ -1,0 +1,89 @@
+// The Channels of the terminal: the fixed tables of 55 slots (Channel 0 to 54), the ChannelMap
+// from a frame's (stream, port) to a Channel, and the link state every part of the program
+// reads. The behaviour on top (switching, storing, dispatch) lives beside this in host/channels.
+//
+// Channel numbers, with N connection Channels (at most 52):
+//   0      command channel, port "1"; never connected
+//   1..N   connection Channels, free until a connection binds a port and a stream
+//   N+1    monitor channel
+//   N+2    HF channel, bound to port "2", stream "0" for the whole run
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+
+namespace vh {
+
+inline constexpr int kChannelSlots = 55;
+inline constexpr int kMapStreams = 27;  // 0 the port's own stream, 1 to 26 "A" to "Z"
+inline constexpr int kMapPorts = 3;     // 0, 1, 2
+
+enum ChannelStatus { kChannelFree = 0, kChannelConnecting = 1, kChannelConnected = 2 };
+
+struct Channel {
+  int status = kChannelFree;
+  std::string statusText;               // up to 40 characters; blank padding is added where shown
+  std::string portByte;                 // "1" or "2" while bound, empty when free
+  std::string streamByte = "0";         // "A" to "Z" while bound, "0" when free
+  std::vector<std::string> scrollback;  // ScrollbackLines lines, oldest first
+  int lineCounter = 1;                  // 1-based index of the line being filled
+  std::string partialLine;              // received text not yet ended by a line end
+  std::string lastSentLine;
+  std::string savedEditLine;  // the transmit line when the operator left the Channel
+  int captureFile = 0;        // handle in the capture table, 0 when none
+};
+
+struct ChannelTables {
+  int connectionCount = 0;  // N
+  std::array<Channel, kChannelSlots> channels;
+  // [stream][port] -> Channel number; 0 when none.
+  std::array<std::array<int, kMapPorts>, kMapStreams> channelMap{};
+};
+
+// A connect command whose acceptance the TNC has not answered yet; all -1 when none.
+struct PendingConnect {
+  int channel = -1;
+  int port = -1;
+  int stream = -1;
+};
+
+struct LinkState {
+  int currentChannel = 0;
+  int keyboardChannel = 0;  // the HF channel in HF keyboard mode, else the current Channel
+  PendingConnect pendingConnect;
+  int hfState = 0;  // mode and direction of the HF port, 0 plain packet
+  bool hfLink = false;
+  std::string hfLinkText;
+  long freeBytes = 0;  // from the TNC's last "FREE BYTES" answer
+  std::string cwSpeedText;
+  std::string echoLine;    // the rolling 80 characters of HF echo; empty until started
+  bool rtsHold = false;    // the buffer-level receive hold is on ("FLOW")
+  bool drainFlow = false;  // a sender is waiting for the transmit buffer to drain ("FLOW")
+};
+
+inline int MonitorChannel(const ChannelTables& t) {
+  return t.connectionCount + 1;
+}
+inline int HfChannel(const ChannelTables& t) {
+  return t.connectionCount + 2;
+}
+
+// Sizes and resets the tables for a run from the configuration: N from the usable maximum
+// users, a scrollback of the usable line count for Channels 0 to N+2, every connection and the
+// monitor channel free, the HF channel bound. Throws std::bad_alloc when the scrollback does
+// not fit in memory (the start-up's recovery lowers ScrollbackLines).
+void SizeChannelTables(ChannelTables& tables, const Config& cfg);
+
+// Resets the link state for a run: nothing pending, packet mode, the configured CW speed.
+void ResetLinkState(LinkState& link, const Config& cfg);
+
+// The Channel of a decoded (stream, port); 0 for anything the map has no entry for.
+int LookupChannel(const ChannelTables& tables, int stream, int port);
+
+// Makes a Channel free: no port, stream "0", empty status text. The map is not touched.
+void FreeChannel(Channel& channel);
+
+}  // namespace vh

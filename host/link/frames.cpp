@@ -1,0 +1,128 @@
+#include "host/link/frames.h"
+
+#include <cstring>
+
+#include "host/core/host.h"
+#include "host/link/link_trace.h"
+#include "host/link/link_ui.h"
+#include "host/link/serial_port.h"
+
+namespace vh {
+
+namespace {
+
+constexpr long kDrainLow = 100;
+
+// One pass of the receiver's unstuffing: every `escaped` after FESC becomes `plain`; the
+// search goes on behind the byte produced, so a produced byte never pairs again.
+std::string ReplacePairs(std::string_view in, char escaped, char plain) {
+  std::string out;
+  out.reserve(in.size());
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const void* hit = std::memchr(in.data() + i, kFesc, in.size() - i);
+    if (hit == nullptr) {
+      out.append(in.substr(i));
+      break;
+    }
+    const std::size_t at = static_cast<const char*>(hit) - in.data();
+    out.append(in.substr(i, at - i));
+    if (at + 1 < in.size() && in[at + 1] == escaped) {
+      out.push_back(plain);
+      i = at + 2;
+    } else {
+      out.push_back(kFesc);
+      i = at + 1;
+    }
+  }
+  return out;
+}
+
+char UnprotoPortByte(const Host& host) {
+  const char c = host.config.UnprotoPort[0];
+  return c == '2' ? '2' : '1';
+}
+
+}  // namespace
+
+std::string EscapeFrameData(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == kFesc) {
+      out += kFesc;
+      out += kTfesc;
+    } else if (c == kFend) {
+      out += kFesc;
+      out += kTfend;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string UnescapeFrameData(std::string_view text) {
+  if (std::memchr(text.data(), kFesc, text.size()) == nullptr) return std::string(text);
+  // Two passes in this order, as the TNC's own decoder does: they differ from a one-pass
+  // decoder only on malformed pairs, and those must come out the same way.
+  return ReplacePairs(ReplacePairs(text, kTfend, kFend), kTfesc, kFesc);
+}
+
+void SendFrame(Host& host, std::string_view frame) {
+  const int port = host.config.CommPort;
+  for (;;) {
+    const int status = SerialWrite(host, port, frame);
+    if (status == kSerialOk) break;
+    if (status != kSerialTransmitFull) {
+      throw ProgramExit{
+          255, "Error Code: " + std::to_string(status) + "\nPort: " + std::to_string(port)};
+    }
+    // Until the line has taken bytes (or a tick has passed: CTS may be holding it).
+    WaitForEvent(host.platform, 1, kWakeSerialWritable);
+  }
+  if (host.trace.on) TraceSent(host, frame);
+}
+
+void SendTncCommand(Host& host, int port, std::string_view text) {
+  std::string frame;
+  frame.reserve(text.size() + 5);
+  frame += kFend;
+  frame += port == 1 ? "C10" : "C20";
+  frame += text;
+  frame += kFend;
+  SendFrame(host, frame);
+}
+
+int SendChannelData(Host& host, int channel, std::string_view payload) {
+  const Channel& ch = host.channels.channels.at(static_cast<std::size_t>(channel));
+  std::string frame;
+  frame.reserve(payload.size() + 5);
+  frame += kFend;
+  frame += 'D';
+  frame += ch.portByte.empty() ? UnprotoPortByte(host) : ch.portByte[0];
+  frame += ch.streamByte.empty() ? '0' : ch.streamByte[0];
+  frame += payload;
+  frame += kFend;
+  if (host.trace.on) TraceSent(host, frame);
+  return SerialWrite(host, host.config.CommPort, frame);
+}
+
+void SendQuitHostMode(Host& host) {
+  SendFrame(host, std::string{kFend, 'Q', kFend});
+}
+
+void WaitTransmitDrain(Host& host, long threshold) {
+  const int port = host.config.CommPort;
+  if (SerialTransmitStatus(host, port).waiting <= threshold) return;
+  host.link.drainFlow = true;
+  LinkRedrawStatus(host);
+  // A port that closes or fails meanwhile reports a status and nothing waiting: no hang.
+  while (SerialTransmitStatus(host, port).waiting >= kDrainLow && host.serial.status == kSerialOk) {
+    WaitTicks(host.platform, 1);
+  }
+  host.link.drainFlow = false;
+  LinkRedrawStatus(host);
+}
+
+}  // namespace vh

@@ -1,0 +1,68 @@
+// A Host on the fake serial device and the fake terminal, in virtual time: what the link's
+// tests need.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/core/host.h"
+#include "tests/support/fake_serial_device.h"
+#include "tests/support/ui_rig.h"
+
+namespace vh::test {
+
+// A screen that keeps the text of every forced render, so that a test can see notices and
+// message boxes that are gone again by the time the call returns.
+class SnapshotScreen : public MemoryScreen {
+ public:
+  void Render(bool force) override {
+    MemoryScreen::Render(force);
+    if (!force) return;
+    std::string all;
+    for (int row = 1; row <= grid.rows; ++row)
+      all += RowText(grid, row) + "\n";
+    if (snapshots.empty() || snapshots.back() != all) snapshots.push_back(all);
+  }
+  // The snapshots holding `text`.
+  int Showing(const std::string& text) const {
+    int n = 0;
+    for (const std::string& s : snapshots)
+      n += s.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  std::vector<std::string> snapshots;
+};
+
+inline Config LinkTestConfig() {
+  Config cfg;
+  SetConfigDefaults(cfg);
+  cfg.CommPort = 1;
+  cfg.CommSpeed = 9600;
+  cfg.MessageDelay = 1;
+  return cfg;
+}
+
+struct LinkRig {
+  UiRig ui;
+  SnapshotScreen screen;
+  FakeSerialDevice dev;
+  Host host{.config = LinkTestConfig(), .platform = ui.platform};
+  int redraws = 0;
+
+  LinkRig() {
+    ui.platform.serial = &dev;
+    ui.platform.screen = &screen;
+    host.ui.redrawStatus = [this](Host&) { ++redraws; };
+  }
+  LinkRig(const LinkRig&) = delete;
+  LinkRig& operator=(const LinkRig&) = delete;
+
+  // Opens the configured port the way the start-up does.
+  void Open(int speed = 9600) {
+    ASSERT_EQ(SerialSetBufferSizes(host, 1, 3072), 0);
+    ASSERT_EQ(SerialOpen(host, 1, speed, 0, 1, 8), 0);
+    ASSERT_EQ(SerialEnableCtsHandshake(host, 1), 0);
+  }
+};
+
+}  // namespace vh::test
