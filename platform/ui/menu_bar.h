@@ -42,8 +42,9 @@ struct MenuColours {
 };
 
 struct MenuBar {
-  // entries[menu][item], menus 1..10, items 0 (title) ..20.
-  std::array<std::array<MenuEntry, kMaxMenuItems + 1>, kMaxMenus + 1> entries{};
+  // entries[menu][item], menus 1..10, items 0 (title) ..20. (No "{}" here: clang 14 crashes
+  // on it, and the entries construct themselves anyway.)
+  std::array<std::array<MenuEntry, kMaxMenuItems + 1>, kMaxMenus + 1> entries;
   MenuColours colours;
   std::array<int, kMaxMenus + 1> titleCol{};  // column of each shown title, 0 = not shown
   bool laidOut = false;

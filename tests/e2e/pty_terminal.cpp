@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -170,6 +171,16 @@ void PtyTerminal::Click(int row, int col, int button) {
   vterm_mouse_move(vt_, row - 1, col - 1, VTERM_MOD_NONE);
   vterm_mouse_button(vt_, button, true, VTERM_MOD_NONE);
   vterm_mouse_button(vt_, button, false, VTERM_MOD_NONE);
+}
+
+void PtyTerminal::Resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &ws);
 }
 
 int PtyTerminal::WaitExit(int timeoutMs) {

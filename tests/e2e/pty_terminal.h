@@ -47,6 +47,9 @@ class PtyTerminal {
   void Char(char32_t ch, VTermModifier mod = VTERM_MOD_NONE);
   void Click(int row, int col, int button = 1);  // press and release, 1-based cell
 
+  // Changes the terminal's size as a window manager would: the program gets SIGWINCH.
+  void Resize(int rows, int cols);
+
   int Bells() const { return bells_; }
   // Waits for the program to end; returns its exit status or -1 when it did not end.
   int WaitExit(int timeoutMs = 10000);

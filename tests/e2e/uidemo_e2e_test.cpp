@@ -152,5 +152,16 @@ TEST_F(UidemoTest, MenuAndDialogsAnswerKeysAndClicks) {
   EXPECT_EQ(term.WaitExit(), 0);
 }
 
+TEST_F(UidemoTest, TooSmallTerminalShowsANoticeUntilItGrows) {
+  term.Resize(20, 60);
+  ASSERT_TRUE(term.WaitForText("terminal too small")) << term.Screen();
+  term.Char(U'q');  // keys still work meanwhile
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitForText("uidemo - keys")) << term.Screen();
+  EXPECT_TRUE(Echoed("113")) << term.Screen();
+  EXPECT_EQ(term.Screen().find("terminal too small"), std::string::npos);
+  EXPECT_EQ(term.Cell(6, 12).ch, U'\u2588');  // the whole screen came back
+}
+
 }  // namespace
 }  // namespace vh::test
