@@ -47,6 +47,7 @@ void ApplyLine(Host& host, const std::string& line, TranslationTable& table) {
 
 void LoadTable(Host& host, std::string_view name, const char* direction, bool active,
                TranslationTable& table) {
+  if (host.platform.files == nullptr) return;  // a platform without files has none to load
   Files& files = *host.platform.files;
   if (!files.Exists(name)) return;
   NoticeBox(

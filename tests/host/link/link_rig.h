@@ -57,6 +57,10 @@ struct LinkRig {
   LinkRig(const LinkRig&) = delete;
   LinkRig& operator=(const LinkRig&) = delete;
 
+  std::string Row(int row, int left = 1, int right = 80) const {
+    return RowText(screen.grid, row, left, right);
+  }
+
   // Opens the configured port the way the start-up does.
   void Open(int speed = 9600) {
     ASSERT_EQ(SerialSetBufferSizes(host, 1, 3072), 0);
