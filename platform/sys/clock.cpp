@@ -17,9 +17,10 @@ std::int64_t MonotonicMicros() {
 
 }  // namespace
 
-// 18.2 ticks a second is 91 ticks in 5 seconds: integer arithmetic keeps conversions exact.
+// 18.2 ticks a second is 91 ticks in 5 seconds, so integer arithmetic does. Ticks round up to
+// microseconds, so that a wait of n ticks always reads as n ticks on the counter.
 std::int64_t TicksToMicros(std::int64_t ticks) {
-  return ticks * 5000000 / 91;
+  return (ticks * 5000000 + 90) / 91;
 }
 std::int64_t MicrosToTicks(std::int64_t micros) {
   return micros * 91 / 5000000;

@@ -12,7 +12,7 @@ namespace vh {
 
 inline constexpr double kTicksPerSecond = 18.2;
 
-// Ticks as microseconds and back; a tick is about 54.9 ms.
+// Ticks as microseconds and back; a tick is about 54.9 ms. MicrosToTicks(TicksToMicros(n)) is n.
 std::int64_t TicksToMicros(std::int64_t ticks);
 std::int64_t MicrosToTicks(std::int64_t micros);
 

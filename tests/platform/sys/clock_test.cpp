@@ -10,8 +10,11 @@ namespace {
 TEST(Ticks, ConversionsMatchTheClockRate) {
   EXPECT_EQ(TicksToMicros(91), 5000000);  // 91 ticks are 5 seconds at 18.2 a second
   EXPECT_EQ(MicrosToTicks(5000000), 91);
-  EXPECT_EQ(MicrosToTicks(TicksToMicros(1)), 0);  // 54945 us, just short of a whole tick
-  EXPECT_EQ(MicrosToTicks(TicksToMicros(1) + 1), 1);
+  for (int64_t n = 0; n < 2000; ++n) {
+    // A wait of n ticks reads as exactly n ticks on the counter, never n - 1.
+    ASSERT_EQ(MicrosToTicks(TicksToMicros(n)), n);
+    ASSERT_EQ(MicrosToTicks(TicksToMicros(n) - 1), n - (n > 0 ? 1 : 0));
+  }
   EXPECT_EQ(MicrosToTicks(86400LL * 1000000), 1572480);
 }
 
