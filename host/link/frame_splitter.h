@@ -22,6 +22,7 @@ inline constexpr std::size_t kMaxFrameBytes = 64 * 1024;
 struct FrameSplitterState {
   std::string text;       // bytes read but not consumed, from `start` on
   std::size_t start = 0;  // consumed bytes are skipped, not erased, until it pays to compact
+  std::size_t clean = 0;  // text[start, clean) is known to hold no FEND: not searched again
   bool inFrame = false;   // the FEND that opens a frame has been consumed
   std::uint64_t framesDropped = 0;  // frames dropped for their length
 };
