@@ -3,7 +3,7 @@
 // process (tests do). A plain aggregate: later modules add their state as members.
 //
 // A Host must stay where it was made once its serial port is open: the port's wait sources
-// point into it.
+// point into it (and leave the platform with it).
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,10 @@ struct Host {
   TranslationTables translation{};    // receive and transmit tables
   ChannelTables channels{};           // the Channel tables and the ChannelMap
   LinkState link{};                   // current Channel, pending connect, HF state, flow holds
-  LinkUi ui{};                        // message and notice boxes, status-line redraw
+  LinkUi ui{};                        // the status-line redraw
+
+  // The port's wait sources point into this Host: they must not outlive it on the platform.
+  ~Host() { SerialRemoveHooks(*this); }
 };
 
 }  // namespace vh
