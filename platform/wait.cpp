@@ -17,11 +17,13 @@ void UnregisterWaitSource(Platform& platform, const WaitSource* source) {
 
 unsigned WaitForEvent(Platform& platform, std::int64_t maxTicks, unsigned kinds) {
   if (platform.screen != nullptr) platform.screen->Render(maxTicks != 0);
+  // The sources that can end this wait, and those serviced in every wait (they only move
+  // their bytes).
   std::vector<const WaitSource*> chosen;
   for (const WaitSource* s : platform.waitSources) {
-    if (s->kind & kinds) chosen.push_back(s);
+    if ((s->kind & kinds) || s->serviceInEveryWait) chosen.push_back(s);
   }
-  return platform.clock->Wait(maxTicks, chosen) & kinds;
+  return platform.clock->Wait(maxTicks, chosen, kinds) & kinds;
 }
 
 void WaitTicks(Platform& platform, std::int64_t n) {

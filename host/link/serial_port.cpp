@@ -126,6 +126,7 @@ void RegisterSources(Host& host) {
   SerialPortState& s = host.serial;
   s.readable.kind = kWakeSerialReadable;
   s.readable.events = POLLIN;
+  s.readable.serviceInEveryWait = true;
   s.readable.ready = [&host] {
     PumpReceive(host);
     UpdateWaitSources(host);
@@ -133,6 +134,7 @@ void RegisterSources(Host& host) {
   };
   s.writable.kind = kWakeSerialWritable;
   s.writable.events = POLLOUT;
+  s.writable.serviceInEveryWait = true;
   s.writable.ready = [&host] {
     PumpTransmit(host);
     UpdateWaitSources(host);

@@ -60,35 +60,43 @@ PcDateTime LinuxClock::Now(bool local) {
           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
-unsigned LinuxClock::Wait(std::int64_t maxTicks, const std::vector<const WaitSource*>& sources) {
+unsigned LinuxClock::Wait(std::int64_t maxTicks, const std::vector<const WaitSource*>& sources,
+                          unsigned endKinds) {
   const std::int64_t end = maxTicks < 0 ? -1 : Micros() + TicksToMicros(maxTicks);
   std::vector<pollfd> fds;
-  std::vector<unsigned> kindOf;
-  for (const WaitSource* s : sources) {
-    if (s->fd >= 0) {
-      fds.push_back({s->fd, s->events, 0});
-      kindOf.push_back(s->kind);
-    }
-  }
+  std::vector<const WaitSource*> polled;
   for (;;) {
-    if (unsigned kinds = ReadyKinds(sources)) return kinds;
+    if (unsigned kinds = ReadyKinds(sources) & endKinds) return kinds;
     int timeoutMs = -1;
     if (end >= 0) {
       std::int64_t left = end - Micros();
       if (left <= 0) return 0;
       timeoutMs = static_cast<int>((left + 999) / 1000);
     }
+    // Built afresh each round: servicing a source may change what it wants polled.
+    fds.clear();
+    polled.clear();
+    for (const WaitSource* s : sources) {
+      if (s->fd >= 0) {
+        fds.push_back({s->fd, s->events, 0});
+        polled.push_back(s);
+      }
+    }
     int n = poll(fds.data(), fds.size(), timeoutMs);
     if (n < 0) {
       if (errno == EINTR) continue;
       return 0;
     }
-    if (n == 0) continue;  // the deadline check above ends the wait
     unsigned kinds = 0;
     for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i].revents != 0) kinds |= kindOf[i];
+      if (fds[i].revents == 0) continue;
+      if (polled[i]->kind & endKinds) {
+        kinds |= polled[i]->kind & endKinds;
+      } else if (polled[i]->ready) {
+        polled[i]->ready();
+      }
     }
-    return kinds | ReadyKinds(sources);
+    if (kinds != 0) return kinds | (ReadyKinds(sources) & endKinds);
   }
 }
 

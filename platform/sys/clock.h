@@ -43,9 +43,13 @@ struct WaitSource {
   // True when input is already waiting in user space (keys the terminal library has buffered,
   // bytes in a ring), so a poll of the descriptor would not see it.
   std::function<bool()> ready;
+  // Serviced in every wait, also in waits it cannot end: the serial port keeps moving bytes
+  // between its rings and the device while the program waits for time or keys.
+  bool serviceInEveryWait = false;
 };
 
-// The kinds of the sources whose ready() says input is already waiting in user space.
+// The kinds of the sources whose ready() says input is already waiting in user space. Every
+// source's ready() is called, so each can service its input on the way.
 unsigned ReadyKinds(const std::vector<const WaitSource*>& sources);
 
 class Clock {
@@ -57,9 +61,12 @@ class Clock {
   virtual std::int64_t Micros() = 0;
   // The wall clock as local time or as UTC.
   virtual PcDateTime Now(bool local) = 0;
-  // Blocks until maxTicks ticks have passed (without limit when maxTicks < 0) or one of the
-  // sources is ready; returns the kinds found ready, 0 when the time ran out.
-  virtual unsigned Wait(std::int64_t maxTicks, const std::vector<const WaitSource*>& sources) = 0;
+  // Blocks until maxTicks ticks have passed (without limit when maxTicks < 0) or a source of
+  // one of endKinds is ready; returns those kinds, 0 when the time ran out. The other sources
+  // are only serviced: their ready() is called whenever they may have work (their descriptor
+  // polled ready) and the wait goes on.
+  virtual unsigned Wait(std::int64_t maxTicks, const std::vector<const WaitSource*>& sources,
+                        unsigned endKinds = ~0u) = 0;
 };
 
 // Seconds elapsed on the monotonic clock since a Micros() reading.
@@ -73,7 +80,8 @@ class LinuxClock : public Clock {
   std::int64_t Ticks() override;
   std::int64_t Micros() override;
   PcDateTime Now(bool local) override;
-  unsigned Wait(std::int64_t maxTicks, const std::vector<const WaitSource*>& sources) override;
+  unsigned Wait(std::int64_t maxTicks, const std::vector<const WaitSource*>& sources,
+                unsigned endKinds = ~0u) override;
 
  private:
   std::int64_t startMicros_;

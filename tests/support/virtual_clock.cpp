@@ -62,17 +62,19 @@ std::optional<std::int64_t> VirtualClock::EarliestDeadline() {
   return earliest;
 }
 
-unsigned VirtualClock::Wait(std::int64_t maxTicks, const std::vector<const WaitSource*>& sources) {
+unsigned VirtualClock::Wait(std::int64_t maxTicks, const std::vector<const WaitSource*>& sources,
+                            unsigned endKinds) {
   const std::optional<std::int64_t> end =
       maxTicks < 0 ? std::nullopt : std::optional<std::int64_t>(now_ + TicksToMicros(maxTicks));
   AdvanceParticipants();
   for (;;) {
-    if (unsigned kinds = ReadyKinds(sources)) return kinds;
+    if (unsigned kinds = ReadyKinds(sources) & endKinds) return kinds;
     if (end && now_ >= *end) return 0;
     std::optional<std::int64_t> next = EarliestDeadline();
     if (end && (!next || *end < *next)) next = end;
     if (!next) {
-      bool forKey = std::any_of(sources.begin(), sources.end(),
+      bool forKey = (endKinds & kWakeKey) &&
+                    std::any_of(sources.begin(), sources.end(),
                                 [](const WaitSource* s) { return (s->kind & kWakeKey) != 0; });
       if (forKey) throw ScriptExhausted{};
       throw Stalled{};

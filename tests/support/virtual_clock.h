@@ -37,7 +37,8 @@ class VirtualClock : public Clock {
   std::int64_t Ticks() override;
   std::int64_t Micros() override { return now_; }
   PcDateTime Now(bool local) override;
-  unsigned Wait(std::int64_t maxTicks, const std::vector<const WaitSource*>& sources) override;
+  unsigned Wait(std::int64_t maxTicks, const std::vector<const WaitSource*>& sources,
+                unsigned endKinds = ~0u) override;
 
   // Lets virtual time pass, advancing the participants, with no source to end it early.
   void AdvanceBy(std::int64_t micros);

@@ -276,5 +276,18 @@ TEST(SerialWaitTest, AWaitForSerialInputEndsWhenBytesArrive) {
   EXPECT_TRUE(rig.ui.platform.waitSources.size() == 1u);  // only the keyboard's is left
 }
 
+TEST(SerialWaitTest, AWaitForTimeAloneStillMovesTheBytes) {
+  LinkRig rig;
+  rig.Open();
+  rig.dev.outputCapacity = 0;
+  ASSERT_EQ(SerialWrite(rig.host, 1, Pattern(500)), 0);
+  rig.dev.outputCapacity = 1 << 20;
+  rig.dev.PeerSend("abc");
+  WaitTicks(rig.ui.platform, 1);  // a pause for time only, like the waits of TNC detection
+  EXPECT_EQ(rig.dev.PeerTake(), Pattern(500));
+  EXPECT_TRUE(rig.host.serial.transmit.Empty());
+  EXPECT_EQ(rig.host.serial.receive.Size(), 3u);
+}
+
 }  // namespace
 }  // namespace vh
