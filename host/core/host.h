@@ -7,14 +7,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "config/config.h"
 #include "host/channels/channel_tables.h"
+#include "host/commands/hf_state.h"
+#include "host/commands/transmit_state.h"
+#include "host/files/quick_connect.h"
+#include "host/files/transfer_state.h"
 #include "host/link/frame_splitter.h"
 #include "host/link/link_trace.h"
 #include "host/link/link_ui.h"
 #include "host/link/serial_port.h"
 #include "host/link/translation.h"
+#include "host/screen/screen_layout.h"
 #include "platform/platform.h"
 
 namespace vh {
@@ -31,6 +37,18 @@ struct Host {
   ChannelTables channels{};           // the Channel tables and the ChannelMap
   LinkState link{};                   // current Channel, pending connect, HF state, flow holds
   LinkUi ui{};                        // the status-line redraw
+  ScreenState screen{};               // the layout, the text windows, the activity line
+  TransmitState transmit{};           // pending key, transmit line, HF keyboard mode
+  HfModeState hf{};                   // the HF flags and the keyboard modes' choices
+  TransferState transfers{};          // the Channels of uploads, transfers and printing
+  QuickConnectList quickConnect{};    // HOST.QCK
+
+  // Run state of the program as a whole.
+  std::string configName;      // the configuration file read at start-up
+  bool exitRequest = false;    // ends the main loop at the end of the pass
+  bool configChanged = false;  // a setting held in the configuration was changed
+  int tncLink = 0;             // 1 when the main loop may talk to the TNC
+  std::string callExchange;    // the other station's call, a blank and our "DE" text
 
   // The port's wait sources point into this Host: they must not outlive it on the platform.
   ~Host() { SerialRemoveHooks(*this); }
