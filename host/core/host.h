@@ -44,11 +44,11 @@ struct Host {
   QuickConnectList quickConnect{};    // HOST.QCK
 
   // Run state of the program as a whole.
-  std::string configName;      // the configuration file read at start-up
+  std::string configName{};    // the configuration file read at start-up
   bool exitRequest = false;    // ends the main loop at the end of the pass
   bool configChanged = false;  // a setting held in the configuration was changed
   int tncLink = 0;             // 1 when the main loop may talk to the TNC
-  std::string callExchange;    // the other station's call, a blank and our "DE" text
+  std::string callExchange{};  // the other station's call, a blank and our "DE" text
 
   // The port's wait sources point into this Host: they must not outlive it on the platform.
   ~Host() { SerialRemoveHooks(*this); }
