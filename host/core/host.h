@@ -22,6 +22,7 @@
 #include "host/link/translation.h"
 #include "host/screen/screen_layout.h"
 #include "platform/platform.h"
+#include "platform/ui/menu_bar.h"
 
 namespace vh {
 
@@ -42,6 +43,7 @@ struct Host {
   HfModeState hf{};                   // the HF flags and the keyboard modes' choices
   TransferState transfers{};          // the Channels of uploads, transfers and printing
   QuickConnectList quickConnect{};    // HOST.QCK
+  MenuBar menuBar{};                  // the pull-down menus
 
   // Run state of the program as a whole.
   std::string configName{};    // the configuration file read at start-up
