@@ -13,7 +13,7 @@ void FreeChannel(Channel& channel) {
 
 void SizeChannelTables(ChannelTables& tables, const Config& cfg) {
   const int n = ConnectionChannelCount(cfg);
-  const std::size_t lines = static_cast<std::size_t>(UsableScrollbackLines(cfg));
+  const int lines = UsableScrollbackLines(cfg);
   tables.connectionCount = n;
   for (auto& row : tables.channelMap)
     row.fill(0);
@@ -21,7 +21,7 @@ void SizeChannelTables(ChannelTables& tables, const Config& cfg) {
     Channel& ch = tables.channels[c];
     ch = Channel{};
     // Only the Channels in use get a buffer; at 4999 lines the unused slots would cost the most.
-    if (c <= n + 2) ch.scrollback.assign(lines, std::string());
+    ResetScrollback(ch.scrollback, c <= n + 2 ? lines : 0);
   }
   tables.channels[0].portByte = "1";
   Channel& hf = tables.channels[HfChannel(tables)];

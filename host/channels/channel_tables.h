@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "host/channels/scrollback.h"
 
 namespace vh {
 
@@ -25,12 +26,10 @@ enum ChannelStatus { kChannelFree = 0, kChannelConnecting = 1, kChannelConnected
 
 struct Channel {
   int status = kChannelFree;
-  std::string statusText;               // up to 40 characters; blank padding is added where shown
-  std::string portByte;                 // "1" or "2" while bound, empty when free
-  std::string streamByte = "0";         // "A" to "Z" while bound, "0" when free
-  std::vector<std::string> scrollback;  // ScrollbackLines lines, oldest first
-  int lineCounter = 1;                  // 1-based index of the line being filled
-  std::string partialLine;              // received text not yet ended by a line end
+  std::string statusText;        // up to 40 characters; blank padding is added where shown
+  std::string portByte;          // "1" or "2" while bound, empty when free
+  std::string streamByte = "0";  // "A" to "Z" while bound, "0" when free
+  Scrollback scrollback;         // received lines, the line counter, the partial line
   std::string lastSentLine;
   std::string savedEditLine;  // the transmit line when the operator left the Channel
   int captureFile = 0;        // handle in the capture table, 0 when none

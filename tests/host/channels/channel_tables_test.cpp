@@ -19,7 +19,7 @@ TEST(SizeChannelTablesTest, SizedFromTheUsableConfiguration) {
   struct Case {
     int users1, users2, twoPorts, scrollback;
     int n;
-    std::size_t lines;
+    int lines;
   } cases[] = {
       {10, 5, 0, 100, 10, 100},  // port 2 counts only on a two-port TNC
       {10, 5, -1, 100, 15, 100},  {26, 26, 1, 4999, 52, 4999},
@@ -33,8 +33,8 @@ TEST(SizeChannelTablesTest, SizedFromTheUsableConfiguration) {
     EXPECT_EQ(MonitorChannel(t), c.n + 1);
     EXPECT_EQ(HfChannel(t), c.n + 2);
     for (int ch = 0; ch < kChannelSlots; ++ch) {
-      const std::size_t want = ch <= c.n + 2 ? c.lines : 0;
-      ASSERT_EQ(t.channels[ch].scrollback.size(), want) << "channel " << ch;
+      const int want = ch <= c.n + 2 ? c.lines : 0;
+      ASSERT_EQ(ScrollbackSize(t.channels[ch].scrollback), want) << "channel " << ch;
     }
   }
 }
@@ -50,7 +50,7 @@ TEST(SizeChannelTablesTest, StartStateOfEveryChannelAndTheMap) {
     EXPECT_EQ(t.channels[ch].status, kChannelFree) << ch;
     EXPECT_EQ(t.channels[ch].portByte, "") << ch;
     EXPECT_EQ(t.channels[ch].streamByte, "0") << ch;
-    EXPECT_EQ(t.channels[ch].lineCounter, 1) << ch;
+    EXPECT_EQ(t.channels[ch].scrollback.lineCounter, 1) << ch;
   }
   EXPECT_EQ(t.channels[6].portByte, "2");
   EXPECT_EQ(t.channels[6].streamByte, "0");
