@@ -1,0 +1,32 @@
+#include "host/link/tnc_hold.h"
+
+#include "host/core/host.h"
+#include "host/link/serial_port.h"
+#include "platform/ui/dialogs.h"
+
+namespace vh {
+
+void HoldTnc(Host& host) {
+  if (host.serial.openPort != 0) SerialSetRts(host, host.serial.openPort, false);
+}
+
+void ReleaseTnc(Host& host) {
+  if (host.serial.openPort != 0 && !host.link.rtsHold) {
+    SerialSetRts(host, host.serial.openPort, true);
+  }
+}
+
+void HeldNotice(Host& host, std::string_view text) {
+  HoldTnc(host);
+  NoticeBox(host.platform, text, host.config.MessageDelay);
+  ReleaseTnc(host);
+}
+
+int HeldMessageBox(Host& host, std::string_view text, const std::array<std::string, 3>& captions) {
+  HoldTnc(host);
+  const int choice = MessageBox(host.platform, text, captions);
+  ReleaseTnc(host);
+  return choice;
+}
+
+}  // namespace vh

@@ -1,0 +1,23 @@
+// Holding the TNC while the program does not read the port: every dialog that waits for the
+// operator drops RTS first, so the TNC stops sending and nothing overflows, and raises it
+// afterwards unless the receive flow control is holding the TNC anyway.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace vh {
+
+struct Host;
+
+void HoldTnc(Host& host);
+void ReleaseTnc(Host& host);
+
+// A notice box for MessageDelay seconds (or until a key), with the TNC held meanwhile.
+void HeldNotice(Host& host, std::string_view text);
+// A message box sized to its text, with the TNC held meanwhile; returns the button number.
+int HeldMessageBox(Host& host, std::string_view text,
+                   const std::array<std::string, 3>& captions = {});
+
+}  // namespace vh
