@@ -5,12 +5,12 @@
 
 #include "config/config_limits.h"
 #include "host/core/host.h"
+#include "host/link/tnc_hold.h"
 #include "host/screen/clock_text.h"
 #include "host/screen/status_lines.h"
 #include "platform/platform.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/speaker.h"
-#include "platform/ui/dialogs.h"
 
 namespace vh {
 
@@ -41,14 +41,6 @@ void SetUpWindow(Host& host, int n, int top, int bottom, std::uint8_t attr) {
   Check(DefineWindow(platform, windows, n, top, 1, bottom, kScreenCols), n, "defined");
   Check(SetWindowColour(windows, n, attr), n, "coloured");
   Check(ClearWindow(platform, windows, n), n, "cleared");
-}
-
-// The message waits for the operator, so the TNC is held meanwhile, as for every dialog.
-void ReportBadHeight(Host& host) {
-  const int port = host.serial.openPort;
-  if (port != 0) SerialSetRts(host, port, false);
-  MessageBox(host.platform, kBadScreenHeightText);
-  if (port != 0 && !host.link.rtsHold) SerialSetRts(host, port, true);
 }
 
 // A clock text up to and including the two digits after its colon.
@@ -96,7 +88,7 @@ void SetUpScreen(Host& host) {
   // show or limit here.
   int rows = UsableScreenLines(cfg);
   if (!SetScreenRows(*platform.screen, rows)) {
-    ReportBadHeight(host);
+    HeldMessageBox(host, kBadScreenHeightText, {});
     cfg.ScreenLines = kFallbackRows;
     cfg.XmitWindowLines = kFallbackTransmitLines;
     cfg.MonitorWindowLines = kFallbackMonitorLines;
