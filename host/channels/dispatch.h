@@ -1,17 +1,29 @@
-// Receive dispatch: where every decoded frame goes (Channel tables, windows, scrollback,
-// status texts, transfers). ProcessFrame in host/link calls DispatchFrame for each frame that
-// is not a "?" frame.
+// Receive dispatch: where every decoded frame goes. Command answers, received data, monitored
+// packets, HF echoes and link reports reach their Channels, scrollback buffers, windows and
+// status texts, and the parts that must react (connections, HF states, transfers, capture,
+// printing). ProcessFrame calls it for every frame that is not a "?" frame.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "host/link/process_frame.h"
 
 namespace vh {
 
 struct Host;
 
-// `port` and `stream` are decoded (-1..2 and 0..26), `channel` the ChannelMap's Channel for
-// them (0 when none). The payload is unstuffed; line ends are not yet normalised, which each
-// frame type does itself where it needs it.
-void DispatchFrame(Host& host, char type, int port, int stream, int channel, std::string payload);
+// `channel` is the ChannelMap's Channel for the frame's (stream, port), 0 when none. The
+// payload is unstuffed; each frame type normalises line ends where it shows or stores text.
+void DispatchFrame(Host& host, const ReceivedFrame& frame, int channel);
+
+// The link status messages ("S" frames): TNC resets, connects, disconnects, HF link reports.
+void DispatchLinkStatus(Host& host, const ReceivedFrame& frame, int channel);
+
+// Text in upper case, as the TNC's texts are compared.
+std::string UpperText(std::string_view text);
+
+// The connect alarm: tone pattern 6 four times, when ConnectAlarm is on.
+void ConnectTones(Host& host);
 
 }  // namespace vh

@@ -19,6 +19,8 @@ int DecodeStream(char c) {
 bool DecodeFrame(std::string_view frame, ReceivedFrame& out) {
   if (frame.size() < 3) return false;
   out.type = frame[0];
+  out.portByte = frame[1];
+  out.streamByte = frame[2];
   out.port = DecodePort(frame[1]);
   out.stream = DecodeStream(frame[2]);
   out.payload = UnescapeFrameData(frame.substr(3));
@@ -65,7 +67,7 @@ void ProcessFrame(Host& host, std::string_view frame) {
   if (!DecodeFrame(frame, f)) return;
   ++host.framesProcessed;
   const int channel = LookupChannel(host.channels, f.stream, f.port);
-  DispatchFrame(host, f.type, f.port, f.stream, channel, std::move(f.payload));
+  DispatchFrame(host, f, channel);
 }
 
 }  // namespace vh

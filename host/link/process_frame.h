@@ -13,6 +13,8 @@ struct Host;
 
 struct ReceivedFrame {
   char type = 0;
+  char portByte = 0;  // the header's port and stream bytes as they came
+  char streamByte = 0;
   int port = -1;        // 0 to 2; -1 for any other port byte
   int stream = 0;       // 1 to 26 for "A" to "Z"; 0 for "0" and anything else
   std::string payload;  // unstuffed
