@@ -13,6 +13,7 @@
 #include "host/channels/channel_tables.h"
 #include "host/commands/hf_state.h"
 #include "host/commands/transmit_state.h"
+#include "host/core/run_control.h"
 #include "host/files/quick_connect.h"
 #include "host/files/transfer_state.h"
 #include "host/link/frame_splitter.h"
@@ -51,6 +52,7 @@ struct Host {
   bool configChanged = false;  // a setting held in the configuration was changed
   int tncLink = 0;             // 1 when the main loop may talk to the TNC
   std::string callExchange{};  // the other station's call, a blank and our "DE" text
+  RunControl run{};            // termination signals and the terminal's hang-up
 
   // The port's wait sources point into this Host: they must not outlive it on the platform.
   ~Host() { SerialRemoveHooks(*this); }

@@ -1,0 +1,24 @@
+// The menu command dispatcher: what a chosen menu item does. The TNC's output is held while a
+// command runs and released afterwards unless the buffer-level hold is on.
+#pragma once
+
+#include <string>
+
+namespace vh {
+
+struct Host;
+struct MenuChoice;
+
+// Carries out the chosen item; returns whether "Exit" was chosen.
+bool RunMenu(Host& host, const MenuChoice& choice);
+
+// Every item besides Exit, Version and Save Configuration.
+void RunOtherMenuCommand(Host& host, const MenuChoice& choice);
+
+// The About box text: the program name, free memory and the TNC's firmware number.
+std::string AboutText(long long freeMemory, int firmware);
+
+// Free memory in bytes as the system reports it (MemAvailable); 0 when it cannot tell.
+long long FreeMemoryBytes();
+
+}  // namespace vh

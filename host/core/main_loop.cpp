@@ -1,0 +1,58 @@
+#include "host/core/main_loop.h"
+
+#include "host/commands/keyboard.h"
+#include "host/core/host.h"
+#include "host/core/shutdown.h"
+#include "host/files/binary_transfer.h"
+#include "host/files/text_upload.h"
+#include "host/link/receive_pass.h"
+#include "host/screen/screen_layout.h"
+
+namespace vh {
+
+namespace {
+
+void IdleWait(Host& host) {
+  WaitForEvent(host.platform, 1, kWakeKey | kWakeSerialReadable);
+}
+
+}  // namespace
+
+// The mouse commands are not built yet: a pass polls nothing.
+void PollMouse(Host&) {}
+
+bool MainLoopPass(Host& host) {
+  DrawClocks(host);
+  bool busy = ReceivePass(host);
+  if (host.transfers.uploadChannel != -1) UploadStep(host);
+  if (host.transfers.sendingChannel != -1) BinarySenderStep(host);
+  PollMouse(host);
+  ReadKey(host);
+  AutoSend(host);
+  busy = busy || host.transmit.pendingKey != kKeyNone;
+  ProcessKey(host);
+  return busy || host.transmit.pendingKey == kKeyRedraw;
+}
+
+void RunMainLoop(Host& host) {
+  for (;;) {
+    const bool busy = MainLoopPass(host);
+    if (host.exitRequest) {
+      if (ExitSequence(host, ExitMode::kAsk)) return;
+      continue;
+    }
+    if (!busy) IdleWait(host);
+  }
+}
+
+bool RunUntil(Host& host, const std::function<bool()>& done, std::int64_t maxTicks) {
+  Clock& clock = *host.platform.clock;
+  const std::int64_t end = clock.Micros() + TicksToMicros(maxTicks);
+  while (!done()) {
+    if (clock.Micros() >= end) return false;
+    if (!MainLoopPass(host)) IdleWait(host);
+  }
+  return true;
+}
+
+}  // namespace vh

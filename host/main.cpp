@@ -1,0 +1,140 @@
+// host: the terminal program. Builds the Linux platform (clock, files, terminal, keyboard,
+// serial device, speaker), runs the program on it and gives the terminal back on every way
+// out before anything is printed.
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/config_file.h"
+#include "host/core/host.h"
+#include "host/core/signals.h"
+#include "host/core/startup.h"
+#include "host/files/menu_bar_def.h"
+#include "platform/input/curses_input.h"
+#include "platform/platform.h"
+#include "platform/screen/curses_screen.h"
+#include "platform/screen/speaker.h"
+#include "platform/screen/terminal.h"
+#include "platform/serial/linux_serial.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/dos_path.h"
+#include "platform/sys/files.h"
+
+namespace vh {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: host [CONFIGURATION]\n"
+    "\n"
+    "The terminal for a multi-mode TNC in host mode. CONFIGURATION names the configuration\n"
+    "file written by rigprep (default VH2PLUS.CFG in the current directory); everything on\n"
+    "the command line, trimmed, is taken as that name.\n"
+    "\n"
+    "Environment:\n"
+    "  VARNHOLD_COM<N>     device of serial port N (default /dev/ttyS<N-1>)\n"
+    "  VARNHOLD_DRIVE_<X>  directory of drive X: (C: is the start directory)\n"
+    "  VARNHOLD_LPT<N>     printer N: a file, a device or |command\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+// A screen that shows nothing: what is left to draw after the terminal hung up.
+class DetachedScreen : public Screen {
+ public:
+  int DeviceRows() override { return 50; }
+  int DeviceCols() override { return kScreenCols; }
+  int DisplayType() override { return kDisplayColour; }
+  void Render(bool) override {}
+};
+
+// A keyboard nobody types on.
+class NoInput : public Input {
+ public:
+  NoInput() { source_.kind = kWakeKey; }
+  std::optional<InputEvent> Read() override { return std::nullopt; }
+  const WaitSource& Source() override { return source_; }
+  bool MousePresent() override { return false; }
+
+ private:
+  WaitSource source_;
+};
+
+std::string StartDirectory() {
+  std::vector<char> buffer(4096);
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return ".";
+  return buffer.data();
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() == 1 && args[0] == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("host %s\n", kProgramVersion);
+    return 0;
+  }
+  InstallSignalHandlers();
+
+  LinuxClock clock;
+  LinuxFiles files(DriveMapFromEnvironment(StartDirectory()));
+  LinuxSerialDevice serial;
+  TerminalSession session;
+  TerminalGuard guard(session);
+  if (!OpenTerminal(session)) {
+    std::fputs("host: cannot use this terminal (TERM not set or unknown)\n", stderr);
+    return 255;
+  }
+  CursesScreen screen(session);
+  if (screen.DeviceCols() < kScreenCols || screen.DeviceRows() < 25) {
+    RestoreTerminal(session);
+    std::fputs("host: the terminal must be at least 80 columns by 25 rows\n", stderr);
+    return 255;
+  }
+  CursesInput input(session);
+  TerminalSpeaker speaker(session);
+  DetachedScreen detachedScreen;
+  NoInput noInput;
+
+  Platform platform;
+  platform.clock = &clock;
+  platform.files = &files;
+  platform.serial = &serial;
+  platform.screen = &screen;
+  platform.speaker = &speaker;
+  AttachInput(platform, input);
+
+  RunOutcome outcome;
+  try {
+    Host host{.config = Config{}, .platform = platform};
+    host.configName = ConfigFileName(args);
+    host.run.terminalGone = [&](Host& h) {
+      // The terminal is gone: draw into a grid nobody sees, read no keys, and let the
+      // terminal session end without writing to it.
+      detachedScreen.grid = h.platform.screen->grid;
+      h.platform.screen = &detachedScreen;
+      AttachInput(h.platform, noInput);
+      h.platform.speaker = nullptr;
+      session.active = false;
+      session.xtermKeys = false;
+    };
+    outcome = RunHost(host);
+  } catch (const ProgramExit& exit) {
+    RestoreTerminal(session);
+    std::fprintf(stderr, "%s\n", exit.text.c_str());
+    return exit.code;
+  }
+  RestoreTerminal(session);
+  if (!outcome.text.empty()) std::printf("%s\n", outcome.text.c_str());
+  return outcome.code;
+}
+
+}  // namespace
+}  // namespace vh
+
+int main(int argc, char** argv) {
+  return vh::Run(std::vector<std::string>(argv + 1, argv + argc));
+}
