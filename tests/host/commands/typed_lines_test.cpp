@@ -1,0 +1,231 @@
+// Typed text on its way to the TNC, driven through the main loop with scripted keys: the
+// command channel's refusals, auto-send, unproto, and keying in HF keyboard mode.
+#include "host/commands/typed_lines.h"
+
+#include <gtest/gtest.h>
+
+#include "host/core/main_loop.h"
+#include "host/files/menu_bar_def.h"
+#include "platform/input/keys.h"
+#include "tests/host/core/host_rig.h"
+
+namespace vh::test {
+namespace {
+
+// A station in host mode with its screen laid out, on the main loop.
+struct TypingRig : HostRig {
+  TypingRig() {
+    OpenAndLayOut();
+    host().tncLink = 1;
+  }
+  void Type(const std::string& text) { keys().Text(text); }
+  // Runs the main loop until every key is used and the line has gone out.
+  void Run() {
+    RunUntil(
+        host(), [this] { return keys().Left() == 0; }, 18 * 60);
+    RunUntil(
+        host(), [] { return false; }, 18);
+  }
+  // The data and command frames the TNC got, without the Channel select frames.
+  std::vector<std::string> Sent() const {
+    std::vector<std::string> out;
+    for (const std::string& f : Frames()) {
+      if (f.size() > 3) out.push_back(f);
+    }
+    return out;
+  }
+  void Connect(int channel, char port, char stream) {
+    Channel& c = host().channels.channels[channel];
+    c.status = kChannelConnected;
+    c.portByte = std::string(1, port);
+    c.streamByte = std::string(1, stream);
+    host().link.currentChannel = channel;
+    host().link.keyboardChannel = channel;
+  }
+};
+
+TEST(ModeWordFilter, RefusesTheTncsOwnModeCommandsOnly) {
+  const std::vector<std::string> refused = {
+      "CONV", "CONVERSE", "CW",   "AMTOR", "AM",  "A ", "A 5", "ASCII",  "ASCI", "A",     "ASC",
+      "AS",   "R ",       "R 45", "RTTY",  "RTT", "R",  "K",   "NAVTEX", "NAVT", "NAV",   "NA",
+      "N",    "LAMTOR",   "LA",   "L",     "FEC", "FE", "F ",  "F",      "ZMOD", "ZMODEM"};
+  const std::vector<std::string> accepted = {
+      "CWID",       "CW 20", "CO N0CALL", "KISS",   "RESET",         "RING OFF",
+      "MONITOR ON", "NAVY",  "NAVIGATE",  "LOCATE", "FRACK 3",       "ZZ",
+      "ASK",        "AX",    "RING",      "",       "MYCALL N0CALL", "ZMO"};
+  for (const std::string& line : refused)
+    EXPECT_TRUE(IsRefusedModeWord(line)) << line;
+  for (const std::string& line : accepted)
+    EXPECT_FALSE(IsRefusedModeWord(line)) << line;
+}
+
+TEST(ModeWordFilter, ConnectCommandsAreRecognisedByTheirFirstWord) {
+  for (const char* line : {"C N0CALL", "CONNECT N0CALL", "C ", "CONNECT "})
+    EXPECT_TRUE(IsConnectCommand(line)) << line;
+  for (const char* line : {"CO N0CALL", "CONNECTX", "C", "CW", "CONV"})
+    EXPECT_FALSE(IsConnectCommand(line)) << line;
+}
+
+TEST(CommandChannel, LinesAreSentRefusedOrTurnedAwayAsTyped) {
+  struct Case {
+    std::string typed;
+    std::string frame;   // empty: nothing may be sent
+    std::string notice;  // what the operator is told instead
+  };
+  const std::vector<Case> cases = {
+      {"mycall n0abc", "C10 mycall n0abc", ""},
+      {"co n0abc", "C10 co n0abc", ""},
+      {"cw 20   ", "C10 cw 20", ""},
+      {"c n0abc", "", "Can't connect that way:"},
+      {"Connect n0abc", "", "Can't connect that way:"},
+      {"k", "", "Please use the MENU to enter that mode."},
+      {"rtty", "", "Please use the MENU to enter that mode."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TypingRig rig;
+    rig.Type(c.typed);
+    rig.keys().Key(kKeyEnter);
+    rig.Run();
+    const std::vector<std::string> sent = rig.Sent();
+    if (c.frame.empty()) {
+      EXPECT_TRUE(sent.empty());
+      EXPECT_GT(rig.Shown(c.notice), 0);
+    } else {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0], c.frame);
+      EXPECT_EQ(rig.host().channels.channels[0].lastSentLine, c.frame.substr(4));
+    }
+  }
+}
+
+TEST(AutoSend, AtThePacketLengthAndAt79Characters) {
+  struct Case {
+    int packetLength;
+    int typed;
+    std::vector<std::string> frames;
+  };
+  const std::string text(100, 'x');
+  const std::vector<Case> cases = {
+      // Exactly the packet length goes out without CR; the rest starts a new line.
+      {10, 12, {"D1A " + text.substr(0, 10), "D1A xx\r"}},
+      {10, 10, {"D1A " + text.substr(0, 10), "D1A \r"}},
+      // 79 characters auto-send even with the longest packets.
+      {255, 81, {"D1A " + text.substr(0, 79), "D1A xx\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TypingRig rig;
+    rig.host().config.PacketLen1 = static_cast<std::int16_t>(c.packetLength);
+    rig.Connect(1, '1', 'A');
+    rig.Type(text.substr(0, static_cast<std::size_t>(c.typed)));
+    rig.keys().Key(kKeyEnter);
+    rig.Run();
+    EXPECT_EQ(rig.Sent(), c.frames);
+  }
+}
+
+TEST(Unproto, GoesOutOnPort1WhileAnHfModeIsSet) {
+  struct Case {
+    char unprotoPort;
+    int hfState;
+    std::string frame;
+  };
+  const std::vector<Case> cases = {
+      {'2', 0, "D20 hello"}, {'2', 1, "D10 hello"}, {'1', 0, "D10 hello"}, {'2', 14, "D10 hello"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hfState);
+    TypingRig rig;
+    rig.host().config.UnprotoPort[0] = c.unprotoPort;
+    rig.host().link.hfState = c.hfState;
+    rig.host().link.currentChannel = 1;
+    rig.host().link.keyboardChannel = 1;
+    rig.Type("hello");
+    rig.keys().Key(kKeyEnter);
+    rig.Run();
+    EXPECT_EQ(rig.Sent(), std::vector<std::string>{c.frame});
+  }
+}
+
+TEST(HfKeyboard, KeysWordsCharactersOrEveryKeyByMode) {
+  struct Case {
+    int hfState;
+    bool wholeWords;
+    std::vector<std::string> frames;
+  };
+  const std::vector<Case> cases = {
+      // Whole words: a word at each blank, the rest at Enter, then the CR.
+      {1, true, {"D20 CQ ", "D20 DE", "D20 \r"}},
+      // Character by character.
+      {1, false, {"D20 C", "D20 Q", "D20  ", "D20 D", "D20 E", "D20 \r"}},
+      // PACTOR standby keys every key as typed, whatever the option says.
+      {14, true, {"D20 C", "D20 Q", "D20  ", "D20 D", "D20 E", "D20 \r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hfState * 10 + c.wholeWords);
+    TypingRig rig;
+    rig.host().config.HfWholeWords = c.wholeWords ? 1 : 0;
+    rig.host().link.hfState = c.hfState;
+    rig.host().transmit.hfKeyboard = true;
+    rig.host().link.keyboardChannel = HfChannel(rig.host().channels);
+    rig.Type("CQ DE");
+    rig.keys().Key(kKeyEnter);
+    rig.Run();
+    EXPECT_EQ(rig.Sent(), c.frames);
+    EXPECT_TRUE(rig.host().transmit.hfKeyedLine.empty());
+  }
+}
+
+TEST(HfKeyboard, LongWholeWordLinesBreakAtTheNextBlankAfter70) {
+  TypingRig rig;
+  rig.host().config.HfWholeWords = 1;
+  rig.host().link.hfState = 1;
+  rig.host().transmit.hfKeyboard = true;
+  std::string words;
+  while (words.size() < 72)
+    words += "ABCDEFG ";
+  rig.Type(words);
+  rig.Run();
+  const std::vector<std::string> sent = rig.Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), "D20 \r");  // the line was broken without Enter
+}
+
+TEST(Keys, EscapeGoesToTheCommandChannelAndLeavesHfKeyboardMode) {
+  TypingRig rig;
+  rig.host().link.hfState = 1;
+  rig.host().transmit.hfKeyboard = true;
+  rig.host().link.currentChannel = 1;
+  rig.host().link.keyboardChannel = HfChannel(rig.host().channels);
+  rig.keys().Key(kKeyEscape);
+  rig.Run();
+  EXPECT_FALSE(rig.host().transmit.hfKeyboard);
+  EXPECT_EQ(rig.host().link.currentChannel, 0);
+  EXPECT_EQ(rig.host().link.keyboardChannel, 0);
+}
+
+TEST(Keys, EditingTheTransmitLine) {
+  TypingRig rig;
+  rig.Type("abc");
+  rig.keys().Key(kKeyBackspace);
+  rig.keys().Key(kKeyBackspace);
+  rig.keys().Key(kKeyBackspace);
+  rig.keys().Key(kKeyBackspace);   // on an empty line: nothing
+  rig.Type(std::string(85, 'z'));  // the 81st and later are ignored
+  rig.Run();
+  EXPECT_EQ(rig.host().transmit.line, std::string(80, 'z'));
+  EXPECT_TRUE(rig.Sent().empty());
+}
+
+TEST(Menu, ExitFromTheMenuEndsTheMainLoopThroughTheExitSequence) {
+  TypingRig rig;
+  BuildMenuBar(rig.host().platform, rig.host().menuBar, rig.host().config, kProgramVersion);
+  rig.keys().Key(AltKeyFor('x'));
+  rig.keys().Key(kKeyEnter);
+  RunMainLoop(rig.host());
+  EXPECT_EQ(rig.Frames().back(), "Q");
+  EXPECT_FALSE(rig.station.dev.IsOpen());
+}
+
+}  // namespace
+}  // namespace vh::test
