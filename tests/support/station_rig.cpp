@@ -100,7 +100,10 @@ std::vector<std::string> StationRig::FramesToTnc() const {
   for (const tncsim::TraceEntry& e : sim.trace.entries) {
     if (e.tnc != tnc || e.dir != tncsim::TraceDir::FromHost || !e.framed) continue;
     if (e.bytes.size() <= 3) {
-      out.push_back(e.bytes);
+      // One-letter frames ([X], [?]) are traced padded to a header's length.
+      std::string frame = e.bytes;
+      while (!frame.empty() && frame.back() == ' ') frame.pop_back();
+      out.push_back(frame);
     } else {
       out.push_back(e.bytes.substr(0, 3) + " " + e.bytes.substr(3));
     }

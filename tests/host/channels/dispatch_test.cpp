@@ -260,5 +260,85 @@ TEST(ConnectionsList, EntriesNameThePartnerOrNotConnected) {
   EXPECT_EQ(rig.host.link.currentChannel, 2);
 }
 
+TEST(DispatchHf, DirectionFramesMoveTheHfState) {
+  struct Case {
+    int before;
+    const char* frame;
+    int after;
+  };
+  const Case cases[] = {
+      {6, "I 2 1", 7},   {7, "I 2 0", 8},   {14, "I 2 1", 13}, {13, "I 2 0", 12},
+      {15, "I 2 1", 15}, {19, "I 2 0", 17}, {17, "I 2 1", 18}, {6, "I 1 1", 6},  // port 1: ignored
+  };
+  for (const Case& c : cases) {
+    DispatchRig rig;
+    rig.host.link.hfState = c.before;
+    rig.TncSends(c.frame);
+    rig.Run(10);
+    EXPECT_EQ(rig.host.link.hfState, c.after) << c.before << " " << c.frame;
+  }
+}
+
+TEST(DispatchHf, LinkReportsOnTheHfPort) {
+  DispatchRig rig;
+  const int hf = HfChannel(rig.host.channels);
+  rig.host.link.hfState = 14;  // PACTOR standby
+  rig.TncSends("S 2 0 <LINKED TO W1AW>");
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.host.link.hfLink; }, 40));
+  EXPECT_EQ(rig.host.link.hfLinkText, "<LINKED TO W1AW>");
+  EXPECT_EQ(rig.host.channels.channels[hf].status, kChannelConnected);
+  EXPECT_EQ(rig.host.callExchange, "W1AW DE N0CALL");
+  rig.Run(40);
+
+  const std::size_t snapshots = rig.screen.snapshots.size();
+  rig.TncSends("S 2 0 <TOR STANDBY>");
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.host.link.hfLink; }, 40));
+  rig.Run(40);
+  EXPECT_EQ(rig.host.link.hfState, 14);
+  EXPECT_EQ(rig.host.link.hfLinkText, "");
+  EXPECT_EQ(rig.host.channels.channels[hf].status, kChannelFree);
+  for (std::size_t i = snapshots; i < rig.screen.snapshots.size(); ++i) {
+    EXPECT_EQ(rig.screen.snapshots[i].find("STATUS MESSAGE"), std::string::npos);  // no notice
+  }
+
+  rig.host.hf.torStandby = true;
+  rig.TncSends("S 2 0 <LINKED TO [K2XYZ] via AMTOR>");
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.host.link.hfLink; }, 40));
+  EXPECT_EQ(rig.host.callExchange, "K2XYZ DE N0CALL");
+  rig.TncSends("S 2 0 <LINK FAILED K2XYZ>");
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.host.link.hfLink; }, 40));
+  rig.Run(40);
+  EXPECT_EQ(rig.host.link.hfState, 20);  // back to TOR standby
+  EXPECT_TRUE(rig.FrameToTnc("?"));      // which mode linked was asked
+  EXPECT_GT(rig.screen.Showing("<LINK FAILED K2XYZ>"), 0);
+}
+
+TEST(DispatchCommandAnswers, FiguresSpeedsRefusalsAndTrace) {
+  DispatchRig rig;
+  SwitchChannel(rig.host, 1);
+  rig.TncSends("C 1 0 FREE BYTES 4000");
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.host.link.freeBytes == 4000; }, 40));
+  EXPECT_EQ(ScrollbackLine(rig.host.channels.channels[0].scrollback, 1), "");  // not stored
+
+  rig.TncSends("C 2 0 CWS 20");
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.host.link.cwSpeedText == "20"; }, 40));
+
+  rig.host.link.hfState = 1;
+  rig.TncSends("C 2 0 Not while connected");
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.host.link.hfState == 0; }, 40));
+  rig.Run(10);
+  EXPECT_TRUE(rig.FrameToTnc("X"));  // back to packet with the TNC
+
+  rig.TncSends("T 1 0 W1AW>K2XYZ");
+  rig.Run(60);
+  EXPECT_TRUE(rig.FrameToTnc("C10 TRACE OFF"));
+  EXPECT_GT(
+      rig.screen.Showing("Receiving TRACE packets. TRACE mode not supported, turning it off!"), 0);
+
+  rig.TncSends("E 2 0 CQ CQ");
+  rig.Run(10);
+  EXPECT_EQ(rig.host.link.echoLine, std::string(75, ' ') + "CQ CQ");
+}
+
 }  // namespace
 }  // namespace vh

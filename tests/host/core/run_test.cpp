@@ -106,7 +106,7 @@ TEST(Startup, PaddedVersionIsAcceptedAndTheRunReachesTheMainLoop) {
   ASSERT_GE(frames.size(), 3u);
   // The quit frame puts the TNC in command mode, where the framed RESET is typed text.
   EXPECT_EQ(frames[frames.size() - 2], "C10 MONITOR OFF");
-  EXPECT_EQ(frames[frames.size() - 1], "Q  ");
+  EXPECT_EQ(frames[frames.size() - 1], "Q");
   EXPECT_NE(rig.PlainText().find("RESET"), std::string::npos);
   EXPECT_EQ(rig.TncMode(), tncsim::TncMode::Command);
   EXPECT_FALSE(rig.station.dev.IsOpen());
@@ -158,7 +158,7 @@ TEST_F(ExitTest, RestoresTheTncInOrderAndDrainsToItsPrompt) {
   // The command channel's select frames, then the restoring; the framed RESET after the quit
   // frame reaches a TNC in command mode as typed text, which its next prompt drops.
   const std::vector<std::string> expected = {
-      "C10", "C20", "C10 MONITOR OFF", "C10 MONITOR OFF", "C10 MYCALL N0CALL", "C10", "Q  "};
+      "C10", "C20", "C10 MONITOR OFF", "C10 MONITOR OFF", "C10 MYCALL N0CALL", "C10", "Q"};
   EXPECT_EQ(rig.Frames(), expected);
   EXPECT_EQ(rig.TncMode(), tncsim::TncMode::Command);
   EXPECT_FALSE(rig.station.dev.IsOpen());
@@ -246,7 +246,7 @@ TEST(Signals, TerminationDuringTheMainLoopRestoresTheTncWithoutQuestions) {
   ASSERT_GE(frames.size(), 3u);
   // The quit frame puts the TNC in command mode, where the framed RESET is typed text.
   EXPECT_EQ(frames[frames.size() - 2], "C10 MONITOR OFF");
-  EXPECT_EQ(frames[frames.size() - 1], "Q  ");
+  EXPECT_EQ(frames[frames.size() - 1], "Q");
   EXPECT_NE(rig.PlainText().find("RESET"), std::string::npos);
   EXPECT_EQ(rig.Shown("Do you want to save it now?"), 0);
   EXPECT_FALSE(rig.files.Exists("VH2PLUS.CFG.BAK"));
@@ -266,7 +266,7 @@ TEST(Signals, TerminationEndsAWaitingDialogToo) {
   EXPECT_TRUE(ExitSequence(rig.host(), ExitMode::kSignalled));
   rig.station.clock.RemoveParticipant(&signal);
   UnwatchSignals(rig.host());
-  EXPECT_EQ(rig.Frames().back(), "Q  ");
+  EXPECT_EQ(rig.Frames().back(), "Q");
   EXPECT_EQ(rig.Shown("You are still connected"), 1);
 }
 
