@@ -1,0 +1,98 @@
+// host in a real terminal emulator against the simulated TNC on a pseudo-terminal: from the
+// TNC's command mode to the main loop, a command typed to the TNC, an incoming connection,
+// and Exit from the menu with status 0 and the TNC back in its command mode.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/pty_terminal.h"
+#include "tests/support/scratch_dir.h"
+
+extern char** environ;
+
+namespace vh::test {
+namespace {
+
+std::string Bin(const std::string& name) {
+  const char* dir = std::getenv("VH_BIN_DIR");
+  return std::string(dir ? dir : "build/bin") + "/" + name;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  return pid;
+}
+
+int RunToEnd(const std::vector<std::string>& argv) {
+  const pid_t pid = Spawn(argv);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(HostE2e, FromCommandModeThroughTheMainLoopToExit) {
+  ScratchDir dir("host_e2e");
+  ScopedCurrentDir cwd(dir.path());
+  dir.Write("scenario.txt", "14 incoming tnc1 ECHO\n+1 say ECHO Hello from the echo station\\r\n");
+  const std::string tnc = dir / "tnc";
+  const pid_t sim = Spawn({Bin("tncsim"), "--clock", "now", "--start", "command", "--tnc", tnc,
+                           "--scenario", dir / "scenario.txt", "--trace", dir / "trace.txt"});
+  ASSERT_GT(sim, 0);
+  for (int i = 0; i < 50 && access(tnc.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(RunToEnd({Bin("cfgtool"), "new", dir / "VH2PLUS.CFG", "CommPort=1", "CommSpeed=9600",
+                      "StationId=DE N0E2E", "HomeDir=C:\\"}),
+            0);
+
+  PtyTerminal term;
+  ASSERT_TRUE(term.Start(Bin("host"), {"VH2PLUS.CFG"}, {"VARNHOLD_COM1=" + tnc}));
+  ASSERT_TRUE(term.WaitForText("Press any key")) << term.Screen();
+  term.Char(U'x');
+  ASSERT_TRUE(term.WaitForText("Command Channel", 20000)) << term.Screen();
+  ASSERT_TRUE(term.WaitForText("Exit", 20000)) << term.Screen();
+
+  for (char c : std::string("MYCALL"))
+    term.Char(static_cast<char32_t>(c));
+  term.Key(VTERM_KEY_ENTER);
+  EXPECT_TRUE(term.WaitForText("MYCALL N0CALL", 10000)) << term.Screen();
+
+  // The connection lands on Channel 1 while the command channel is shown.
+  EXPECT_TRUE(term.WaitForText("Data: 1", 30000)) << term.Screen();
+
+  term.Char(U'x', VTERM_MOD_ALT);
+  ASSERT_TRUE(term.WaitForText("Version: 3.30")) << term.Screen();
+  term.Key(VTERM_KEY_ENTER);
+  // The echo station is still connected: the exit asks first.
+  if (term.WaitForText("Exit anyway?", 3000)) {
+    term.Key(VTERM_KEY_TAB);
+    term.Key(VTERM_KEY_ENTER);
+  }
+  EXPECT_EQ(term.WaitExit(20000), 0) << term.Screen();
+
+  kill(sim, SIGTERM);
+  waitpid(sim, nullptr, 0);
+  std::ifstream in(dir / "trace.txt");
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string trace = all.str();
+  const std::size_t quit = trace.find("<- Q");
+  ASSERT_NE(quit, std::string::npos) << trace.substr(trace.size() > 2000 ? trace.size() - 2000 : 0);
+  EXPECT_NE(trace.find("cmd:", quit), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vh::test
