@@ -102,7 +102,9 @@ void DispatchFrame(Sim& sim, int tnc, const std::string& body) {
   }
   std::optional<std::string> answer = RunCommand(sim, tnc, port, stream, payload, true);
   if (answer && t.mode == TncMode::Host) {
-    SendFrameToHost(sim, tnc, 'C', PortChar(port), body[2], *answer);
+    // A text answer ends its line, as the command interpreter's lines do; an empty one is
+    // the bare acknowledgement.
+    SendFrameToHost(sim, tnc, 'C', PortChar(port), body[2], answer->empty() ? "" : *answer + "\r");
   }
 }
 

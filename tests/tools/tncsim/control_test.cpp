@@ -105,7 +105,7 @@ TEST(TncsimTraceFile, OneLinePerEntryWithTimestamps) {
   std::string text = file.str();
   // 11 bytes at 9600 bit/s after 0.25 s: the closing FEND is taken at 0.261462 s.
   EXPECT_NE(text.find("0.261462 tnc1 <- C10 \"STATUS\""), std::string::npos) << text;
-  EXPECT_NE(text.find("tnc1 -> C10 \"FREE BYTES 8192\""), std::string::npos) << text;
+  EXPECT_NE(text.find("tnc1 -> C10 \"FREE BYTES 8192<0D>\""), std::string::npos) << text;
   EXPECT_NE(text.find("tnc1 !! outside frame \"junk\""), std::string::npos) << text;
 }
 

@@ -204,7 +204,7 @@ TEST(TncsimExe, DetectionFromEachStartState) {
     ReadUntil(fd, "<drain>", 100, got);
     got.clear();
     Write(fd, "\xC0\xC0" + Frame("C10DAYTIME"));
-    EXPECT_TRUE(ReadUntil(fd, Frame("C10DAYTIME  00/00/00 00:00:00"), 2000, got)) << got;
+    EXPECT_TRUE(ReadUntil(fd, Frame("C10DAYTIME  00/00/00 00:00:00\r"), 2000, got)) << got;
     close(fd);
   }
 }

@@ -19,7 +19,10 @@ void Collect(Harness& h) {
       FeedByte(side.decoder, c, items);
       for (DecodedItem& item : items) {
         if (item.kind == DecodedItem::Kind::Frame) {
-          side.frames.push_back(Received{h.now, std::move(item.bytes)});
+          // Text answers end their line; the tests read the text itself.
+          std::string body = std::move(item.bytes);
+          if (body.size() > 3 && body[0] == 'C' && body.back() == '\r') body.pop_back();
+          side.frames.push_back(Received{h.now, std::move(body)});
         }
       }
     }
