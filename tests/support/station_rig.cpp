@@ -36,13 +36,7 @@ StationRig::StationRig(const Config& cfg, const tncsim::TncConfig& tncConfig)
       tnc(tncsim::AddTnc(sim, tncConfig)),
       link(sim, tnc, dev),
       host{.config = cfg, .platform = platform} {
-  platform.clock = &clock;
-  platform.screen = &screen;
-  platform.speaker = &speaker;
-  platform.serial = &dev;
-  clock.AddParticipant(&input);
-  clock.AddParticipant(&link);
-  AttachInput(platform, input);
+  Wire();
 }
 
 StationRig::StationRig(VirtualClock& sharedClock, tncsim::Sim& sharedSim,
@@ -52,6 +46,10 @@ StationRig::StationRig(VirtualClock& sharedClock, tncsim::Sim& sharedSim,
       tnc(tncsim::AddTnc(sim, tncConfig)),
       link(sim, tnc, dev),
       host{.config = cfg, .platform = platform} {
+  Wire();
+}
+
+void StationRig::Wire() {
   platform.clock = &clock;
   platform.screen = &screen;
   platform.speaker = &speaker;

@@ -61,6 +61,9 @@ struct StationRig {
   Platform platform;
   SimLink link;
   Host host;
+
+ private:
+  void Wire();  // the fakes onto the platform and the clock
 };
 
 }  // namespace vh::test
