@@ -95,6 +95,10 @@ void ReadKey(Host& host) {
     }
     return;
   }
+  if (event.kind == UiEvent::kInput && event.input.kind == InputKind::kMouse) {
+    // The mouse poll of the next pass acts on the press.
+    host.mousePress = MousePress{event.input.button, event.input.row, event.input.col};
+  }
   if (event.kind != UiEvent::kInput || event.input.kind != InputKind::kKey) {
     t.pendingKey = kKeyNone;
     return;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/commands/connect.h"
 #include "host/commands/settings.h"
 #include "host/core/host.h"
 #include "host/link/tnc_hold.h"
@@ -13,6 +14,8 @@ namespace vh {
 
 namespace {
 
+constexpr int kMenuPort1 = 1, kMenuPort2 = 2, kMenuDisconnect = 3;
+constexpr int kItemConnect = 1, kItemQuickConnect = 2, kItemDisconnect = 1;
 constexpr int kMenuConfig = 4, kItemSave = 1;
 constexpr int kMenuExit = 9, kItemExit = 1, kItemVersion = 2;
 
@@ -43,6 +46,15 @@ bool RunMenu(Host& host, const MenuChoice& choice) {
     exitChosen = true;
   } else if (choice.menu == kMenuExit && choice.item == kItemVersion) {
     MessageBox(host.platform, AboutText(FreeMemoryBytes(), host.config.TncModel), {"OK", "", ""});
+  } else if ((choice.menu == kMenuPort1 || choice.menu == kMenuPort2) &&
+             choice.item == kItemConnect) {
+    ConnectOnPort(host, choice.menu, "");
+  } else if ((choice.menu == kMenuPort1 || choice.menu == kMenuPort2) &&
+             choice.item == kItemQuickConnect) {
+    QuickConnect(host, choice.menu);
+  } else if (choice.menu == kMenuDisconnect && choice.item == kItemDisconnect) {
+    // Also in HF keyboard mode: the menu item always means the shown packet Channel.
+    DisconnectCurrent(host);
   } else if (choice.menu == kMenuConfig && choice.item == kItemSave) {
     SaveConfig(host);
   } else {

@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "host/channels/channel_tables.h"
 #include "host/commands/hf_state.h"
+#include "host/commands/mouse.h"
 #include "host/commands/transmit_state.h"
 #include "host/core/run_control.h"
 #include "host/files/quick_connect.h"
@@ -52,6 +53,8 @@ struct Host {
   bool configChanged = false;  // a setting held in the configuration was changed
   int tncLink = 0;             // 1 when the main loop may talk to the TNC
   std::string callExchange{};  // the other station's call, a blank and our "DE" text
+  std::string qsoSerial{};     // the QSO serial number, up to 6 characters; empty when not set
+  MousePress mousePress{};     // a mouse press the next mouse poll acts on
   RunControl run{};            // termination signals and the terminal's hang-up
 
   // The port's wait sources point into this Host: they must not outlive it on the platform.

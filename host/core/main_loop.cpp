@@ -1,6 +1,7 @@
 #include "host/core/main_loop.h"
 
 #include "host/commands/keyboard.h"
+#include "host/commands/mouse.h"
 #include "host/core/host.h"
 #include "host/core/shutdown.h"
 #include "host/files/binary_transfer.h"
@@ -18,8 +19,9 @@ void IdleWait(Host& host) {
 
 }  // namespace
 
-// The mouse commands are not built yet: a pass polls nothing.
-void PollMouse(Host&) {}
+void PollMouse(Host& host) {
+  MouseCommand(host);
+}
 
 bool MainLoopPass(Host& host) {
   DrawClocks(host);
