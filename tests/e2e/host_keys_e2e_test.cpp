@@ -1,0 +1,139 @@
+// host in a real terminal emulator against the simulated TNC: the operator connects to the
+// echo station with F1, sees the connection on the status line, exchanges a line with it,
+// disconnects with F3 and "OK", and the Channel is free again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/pty_terminal.h"
+#include "tests/support/scratch_dir.h"
+
+extern char** environ;
+
+namespace vh::test {
+namespace {
+
+std::string Bin(const std::string& name) {
+  const char* dir = std::getenv("VH_BIN_DIR");
+  return std::string(dir ? dir : "build/bin") + "/" + name;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  return pid;
+}
+
+int RunToEnd(const std::vector<std::string>& argv) {
+  const pid_t pid = Spawn(argv);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The simulator ends with the test, also when an assertion ends it early.
+struct Stopped {
+  pid_t pid;
+  ~Stopped() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// Whether the status line of a connection Channel (the row starting "Channel:") shows `text`.
+bool StatusLineShows(PtyTerminal& term, const std::string& text) {
+  for (int row = 1; row <= 25; ++row) {
+    const std::string line = term.Row(row);
+    if (line.starts_with("Channel:") && line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+VTermKey FunctionKey(int n) {
+  return static_cast<VTermKey>(VTERM_KEY_FUNCTION(n));
+}
+
+// The link's status notice closes on the first key, which it uses up: typing waits until it
+// has gone by itself.
+bool StatusNoticeCameAndWent(PtyTerminal& term) {
+  return term.WaitForText("STATUS MESSAGE", 30000) &&
+         term.WaitUntil([&] { return term.Screen().find("STATUS MESSAGE") == std::string::npos; },
+                        30000);
+}
+
+void Type(PtyTerminal& term, const std::string& text) {
+  for (char c : text)
+    term.Char(static_cast<char32_t>(c));
+}
+
+TEST(HostKeysE2e, ConnectTalkAndDisconnectFromTheKeyboard) {
+  ScratchDir dir("host_keys_e2e");
+  ScopedCurrentDir cwd(dir.path());
+  const std::string tnc = dir / "tnc";
+  const Stopped sim{Spawn({Bin("tncsim"), "--clock", "now", "--start", "command", "--tnc", tnc})};
+  ASSERT_GT(sim.pid, 0);
+  for (int i = 0; i < 50 && access(tnc.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(RunToEnd({Bin("cfgtool"), "new", dir / "VH2PLUS.CFG", "CommPort=1", "CommSpeed=9600",
+                      "StationId=DE N0E2E", "HomeDir=C:\\"}),
+            0);
+
+  PtyTerminal term;
+  ASSERT_TRUE(term.Start(Bin("host"), {"VH2PLUS.CFG"}, {"VARNHOLD_COM1=" + tnc}));
+  ASSERT_TRUE(term.WaitForText("Press any key")) << term.Screen();
+  term.Char(U'x');
+  ASSERT_TRUE(term.WaitForText("Command Channel", 20000)) << term.Screen();
+  ASSERT_TRUE(term.WaitForText("Exit", 20000)) << term.Screen();
+
+  term.Key(FunctionKey(1));
+  ASSERT_TRUE(term.WaitForText("Connect: Port1")) << term.Screen();
+  Type(term, "echo");  // upper-cased by the box's command
+  term.Key(VTERM_KEY_ENTER);
+  // The status line of the Channel shows the connection.
+  ASSERT_TRUE(term.WaitUntil([&] { return StatusLineShows(term, "*** CONNECTED TO ECHO"); }, 30000))
+      << term.Screen();
+
+  ASSERT_TRUE(StatusNoticeCameAndWent(term)) << term.Screen();
+  Type(term, "hello from the keys test");
+  term.Key(VTERM_KEY_ENTER);
+  // Once in the transmit window as sent, once in the receive window as echoed.
+  EXPECT_TRUE(term.WaitUntil(
+      [&] { return Occurrences(term.Screen(), "hello from the keys test") >= 2; }, 30000))
+      << term.Screen();
+
+  term.Key(FunctionKey(3));
+  ASSERT_TRUE(term.WaitForText("Disconnecting -")) << term.Screen();
+  ASSERT_TRUE(term.WaitForText("Don't")) << term.Screen();
+  term.Key(VTERM_KEY_ENTER);  // "OK"
+  EXPECT_TRUE(term.WaitUntil(
+      [&] { return StatusLineShows(term, "Disconnected - Send UNPROTO Port 1"); }, 30000))
+      << term.Screen();
+
+  ASSERT_TRUE(StatusNoticeCameAndWent(term)) << term.Screen();
+  term.Char(U'x', VTERM_MOD_ALT);
+  ASSERT_TRUE(term.WaitForText("Version: 3.30")) << term.Screen();
+  term.Key(VTERM_KEY_ENTER);
+  EXPECT_EQ(term.WaitExit(20000), 0) << term.Screen();
+}
+
+}  // namespace
+}  // namespace vh::test
