@@ -17,8 +17,6 @@ namespace vh {
 namespace {
 
 constexpr std::size_t kStatusTextWidth = 40;
-// What a sender or receiver is told when its Channel went away.
-constexpr std::string_view kCancelWord = "CANCEL";
 
 bool Contains(std::string_view text, std::string_view what) {
   return text.find(what) != std::string_view::npos;
@@ -147,8 +145,8 @@ void PacketDisconnected(Host& host, const ReceivedFrame& f, int channel) {
   if (f.port >= 0) host.channels.channelMap[f.stream][f.port] = 0;
   const TransferState& t = host.transfers;
   if (channel == t.uploadChannel) UploadStep(host, true);
-  if (channel == t.sendingChannel) BinarySenderStep(host, kCancelWord);
-  if (channel == t.receivingChannel) BinaryReceiverStep(host, channel, kCancelWord);
+  if (channel == t.sendingChannel) BinarySenderStep(host, kBinaryCancelWord);
+  if (channel == t.receivingChannel) BinaryReceiverStep(host, channel, kBinaryCancelWord);
   LinkRedrawStatus(host);
 }
 

@@ -27,7 +27,6 @@ namespace vh {
 namespace {
 
 // The binary transfer's cancel message: four CAN, "VH2+", NAK.
-constexpr std::string_view kBinaryCancelWord = "\x18\x18\x18\x18VH2+\x15";
 
 InputResult HeldInputBox(Host& host, const InputBoxSpec& spec) {
   HoldTnc(host);

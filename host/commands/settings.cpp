@@ -5,6 +5,7 @@
 #include "config/config_file.h"
 #include "host/core/host.h"
 #include "host/link/frames.h"
+#include "host/link/tnc_hold.h"
 #include "host/screen/clock_text.h"
 #include "platform/sys/dos_error.h"
 #include "platform/ui/dialogs.h"
@@ -82,7 +83,7 @@ void SendDateTime(Host& host) {
     const std::string stamp = date.substr(8, 2) + date.substr(0, 2) + date.substr(3, 2) +
                               time.substr(0, 2) + TwoDigits(pc.minute) + TwoDigits(pc.second);
     SendTncCommand(host, 1, "DAYTIME " + stamp);
-    NoticeBox(host.platform, "TNC Time/Date reset: |" + date + " |" + time, cfg.MessageDelay);
+    HeldNotice(host, "TNC Time/Date reset: |" + date + " |" + time);
     return;
   }
   std::string frame{kFend, 'D'};

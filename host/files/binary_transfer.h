@@ -8,6 +8,9 @@ namespace vh {
 
 struct Host;
 
+// What either side is told when a transfer is cancelled: CAN CAN CAN CAN "VH2+" NAK.
+inline constexpr std::string_view kBinaryCancelWord = "\x18\x18\x18\x18VH2+\x15";
+
 // The sender's next step; `message` is a reply from the far end, empty for the main loop's step.
 void BinarySenderStep(Host& host, std::string_view message = {});
 // The receiver's step for a message that arrived on `channel`.
