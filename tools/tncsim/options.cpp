@@ -118,7 +118,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--start") {
       ok = ParseStart(v, tnc.start);
     } else if (a == "--baud") {
-      ok = ParseNumber(v, 50, 115200, tnc.baud);
+      ok = ParseNumber(v, 50, 10'000'000, tnc.baud);  // above 115200: load tests
     } else if (a == "--ports") {
       ok = ParseNumber(v, 1, 2, tnc.ports);
     } else if (a == "--buffer") {
