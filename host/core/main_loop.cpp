@@ -13,8 +13,16 @@ namespace vh {
 
 namespace {
 
+// Fewer bytes than this waiting after the main loop was woken by the line: let the line
+// gather more for up to a tick (keys still end the wait at once), so that a slow line is
+// handled in a few passes a second instead of one pass for every handful of bytes.
+constexpr int kGatherBelow = 256;
+
 void IdleWait(Host& host) {
-  WaitForEvent(host.platform, 1, kWakeKey | kWakeSerialReadable);
+  const unsigned woke = WaitForEvent(host.platform, 1, kWakeKey | kWakeSerialReadable);
+  if (woke == kWakeSerialReadable && host.serial.receive.Size() < kGatherBelow) {
+    WaitForEvent(host.platform, 1, kWakeKey);
+  }
 }
 
 }  // namespace
