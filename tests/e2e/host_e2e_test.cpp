@@ -3,7 +3,6 @@
 // and Exit from the menu with status 0 and the TNC back in its command mode.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,35 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/e2e/processes.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/support/scratch_dir.h"
 
-extern char** environ;
-
 namespace vh::test {
 namespace {
-
-std::string Bin(const std::string& name) {
-  const char* dir = std::getenv("VH_BIN_DIR");
-  return std::string(dir ? dir : "build/bin") + "/" + name;
-}
-
-pid_t Spawn(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  return pid;
-}
-
-int RunToEnd(const std::vector<std::string>& argv) {
-  const pid_t pid = Spawn(argv);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(HostE2e, FromCommandModeThroughTheMainLoopToExit) {
   ScratchDir dir("host_e2e");

@@ -3,7 +3,6 @@
 // disconnects with F3 and "OK", and the Channel is free again.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,45 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/e2e/processes.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/support/scratch_dir.h"
 
-extern char** environ;
-
 namespace vh::test {
 namespace {
-
-std::string Bin(const std::string& name) {
-  const char* dir = std::getenv("VH_BIN_DIR");
-  return std::string(dir ? dir : "build/bin") + "/" + name;
-}
-
-pid_t Spawn(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  return pid;
-}
-
-int RunToEnd(const std::vector<std::string>& argv) {
-  const pid_t pid = Spawn(argv);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The simulator ends with the test, also when an assertion ends it early.
-struct Stopped {
-  pid_t pid;
-  ~Stopped() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-  }
-};
 
 int Occurrences(const std::string& text, const std::string& what) {
   int n = 0;
@@ -89,7 +55,8 @@ TEST(HostKeysE2e, ConnectTalkAndDisconnectFromTheKeyboard) {
   ScratchDir dir("host_keys_e2e");
   ScopedCurrentDir cwd(dir.path());
   const std::string tnc = dir / "tnc";
-  const Stopped sim{Spawn({Bin("tncsim"), "--clock", "now", "--start", "command", "--tnc", tnc})};
+  const StoppedAtEnd sim{
+      Spawn({Bin("tncsim"), "--clock", "now", "--start", "command", "--tnc", tnc})};
   ASSERT_GT(sim.pid, 0);
   for (int i = 0; i < 50 && access(tnc.c_str(), F_OK) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
