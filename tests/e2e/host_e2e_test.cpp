@@ -6,12 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/processes.h"
 #include "tests/e2e/pty_terminal.h"
@@ -28,18 +26,11 @@ TEST(HostE2e, FromCommandModeThroughTheMainLoopToExit) {
   const pid_t sim = Spawn({Bin("tncsim"), "--clock", "now", "--start", "command", "--tnc", tnc,
                            "--scenario", dir / "scenario.txt", "--trace", dir / "trace.txt"});
   ASSERT_GT(sim, 0);
-  for (int i = 0; i < 50 && access(tnc.c_str(), F_OK) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_EQ(RunToEnd({Bin("cfgtool"), "new", dir / "VH2PLUS.CFG", "CommPort=1", "CommSpeed=9600",
-                      "StationId=DE N0E2E", "HomeDir=C:\\"}),
-            0);
+  WaitForPath(tnc);
+  ASSERT_EQ(WriteTestConfig(dir / "VH2PLUS.CFG"), 0);
 
   PtyTerminal term;
-  ASSERT_TRUE(term.Start(Bin("host"), {"VH2PLUS.CFG"}, {"VARNHOLD_COM1=" + tnc}));
-  ASSERT_TRUE(term.WaitForText("Press any key")) << term.Screen();
-  term.Char(U'x');
-  ASSERT_TRUE(term.WaitForText("Command Channel", 20000)) << term.Screen();
-  ASSERT_TRUE(term.WaitForText("Exit", 20000)) << term.Screen();
+  ASSERT_TRUE(StartHostToMainLoop(term, tnc)) << term.Screen();
 
   for (char c : std::string("MYCALL"))
     term.Char(static_cast<char32_t>(c));

@@ -6,10 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/processes.h"
 #include "tests/e2e/pty_terminal.h"
@@ -58,18 +56,11 @@ TEST(HostKeysE2e, ConnectTalkAndDisconnectFromTheKeyboard) {
   const StoppedAtEnd sim{
       Spawn({Bin("tncsim"), "--clock", "now", "--start", "command", "--tnc", tnc})};
   ASSERT_GT(sim.pid, 0);
-  for (int i = 0; i < 50 && access(tnc.c_str(), F_OK) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_EQ(RunToEnd({Bin("cfgtool"), "new", dir / "VH2PLUS.CFG", "CommPort=1", "CommSpeed=9600",
-                      "StationId=DE N0E2E", "HomeDir=C:\\"}),
-            0);
+  WaitForPath(tnc);
+  ASSERT_EQ(WriteTestConfig(dir / "VH2PLUS.CFG"), 0);
 
   PtyTerminal term;
-  ASSERT_TRUE(term.Start(Bin("host"), {"VH2PLUS.CFG"}, {"VARNHOLD_COM1=" + tnc}));
-  ASSERT_TRUE(term.WaitForText("Press any key")) << term.Screen();
-  term.Char(U'x');
-  ASSERT_TRUE(term.WaitForText("Command Channel", 20000)) << term.Screen();
-  ASSERT_TRUE(term.WaitForText("Exit", 20000)) << term.Screen();
+  ASSERT_TRUE(StartHostToMainLoop(term, tnc)) << term.Screen();
 
   term.Key(FunctionKey(1));
   ASSERT_TRUE(term.WaitForText("Connect: Port1")) << term.Screen();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/pty_terminal.h"
+
 namespace vh::test {
 
 // The path of a built program (VH_BIN_DIR, as ctest sets it, else build/bin).
@@ -17,6 +19,18 @@ pid_t Spawn(const std::vector<std::string>& argv);
 
 // Runs a program to its end; its exit status, -1 when it did not exit normally.
 int RunToEnd(const std::vector<std::string>& argv);
+
+// Waits up to five seconds for a path to appear (the simulator publishes its port).
+bool WaitForPath(const std::string& path);
+
+// Writes the configuration the host tests run with: port 1 at 9600 bit/s, own call N0E2E,
+// home directory C:\; returns cfgtool's exit status.
+int WriteTestConfig(const std::string& file);
+
+// Starts host with VH2PLUS.CFG of the current directory on the simulator's port `tnc`, ends the
+// start-up pause with a key and waits until the main loop shows the command channel and the
+// menu bar. False when any step does not come.
+bool StartHostToMainLoop(PtyTerminal& term, const std::string& tnc);
 
 // Terminates and reaps a process when it goes out of scope.
 struct StoppedAtEnd {

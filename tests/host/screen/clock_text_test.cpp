@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/host/screen/screen_rig.h"
+
 namespace vh {
 namespace {
 
 Config ClockConfig(bool pcLocal, int utcOffset, bool daylight) {
   Config cfg;
   SetConfigDefaults(cfg);
-  cfg.TimeFlags = pcLocal ? 1 : 0;
-  cfg.UtcOffset = static_cast<int16_t>(utcOffset);
-  cfg.DaylightSaving = daylight ? -1 : 0;
-  SetFieldText(cfg.StandardZone, "EST");
-  SetFieldText(cfg.DaylightZone, "EDT");
-  return cfg;
+  return test::WithClock(cfg, pcLocal, utcOffset, daylight);
 }
 
 TEST(ClockText, LocalAndUtcTextsAcrossMidnight) {

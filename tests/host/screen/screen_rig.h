@@ -10,6 +10,17 @@
 
 namespace vh::test {
 
+// A configuration's clock settings: the PC clock on local time or UTC, the UTC offset, daylight
+// saving, and the zone names EST and EDT.
+inline Config WithClock(Config cfg, bool pcLocal, int utcOffset, bool daylight) {
+  cfg.TimeFlags = pcLocal ? 1 : 0;
+  cfg.UtcOffset = static_cast<std::int16_t>(utcOffset);
+  cfg.DaylightSaving = daylight ? -1 : 0;
+  SetFieldText(cfg.StandardZone, "EST");
+  SetFieldText(cfg.DaylightZone, "EDT");
+  return cfg;
+}
+
 inline Config ScreenTestConfig() {
   Config cfg;
   SetConfigDefaults(cfg);

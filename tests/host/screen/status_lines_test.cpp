@@ -264,13 +264,7 @@ TEST(StatusLinesTest, DataArrivedNoticeAtColumn66InWhiteOnRed) {
 }
 
 Config ClockConfig(bool pcLocal, int offset, bool daylight) {
-  Config cfg = test::ScreenTestConfig();
-  cfg.TimeFlags = pcLocal ? 1 : 0;
-  cfg.UtcOffset = static_cast<std::int16_t>(offset);
-  cfg.DaylightSaving = daylight ? -1 : 0;
-  SetFieldText(cfg.StandardZone, "EST");
-  SetFieldText(cfg.DaylightZone, "EDT");
-  return cfg;
+  return test::WithClock(test::ScreenTestConfig(), pcLocal, offset, daylight);
 }
 
 TEST(StatusLinesTest, ClocksOnTheMenuBar) {
