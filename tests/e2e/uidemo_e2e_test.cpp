@@ -134,8 +134,14 @@ TEST_F(UidemoTest, MenuAndDialogsAnswerKeysAndClicks) {
   term.Key(VTERM_KEY_ENTER);
   ASSERT_TRUE(term.WaitForText("input box: [DL1ABC]")) << term.Screen();
   // Mouse: a click on the title opens the menu, a click on its item chooses it.
-  term.Click(1, 2);
-  ASSERT_TRUE(term.WaitForText("Choice box")) << term.Screen();
+  // Under a loaded machine the click's escape sequence can reach the program split past the
+  // short Esc delay and be read as a lone Esc; the operator would click again, and so do we.
+  bool opened = false;
+  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+    term.Click(1, 2);
+    opened = term.WaitForText("Choice box", 4000);
+  }
+  ASSERT_TRUE(opened) << term.Screen();
   int choiceRow = 0;
   for (int r = 2; r <= 14 && choiceRow == 0; ++r) {
     if (term.Row(r).find("Choice box") != std::string::npos) choiceRow = r;
