@@ -70,6 +70,12 @@ inline int HfChannel(const ChannelTables& t) {
   return t.connectionCount + 2;
 }
 
+// A number as the program shows Channel numbers and counters: a leading blank where a sign
+// would go (" 3").
+inline std::string SignedNumber(long n) {
+  return (n < 0 ? "" : " ") + std::to_string(n);
+}
+
 // Sizes and resets the tables for a run from the configuration: N from the usable maximum
 // users, a scrollback of the usable line count for Channels 0 to N+2, every connection and the
 // monitor channel free, the HF channel bound. Throws std::bad_alloc when the scrollback does

@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::size_t kEntryWidth = 45;
 
-// A number as the program prints numbers: a leading blank where a sign would go.
-std::string SignedNumber(int n) {
-  return (n < 0 ? "" : " ") + std::to_string(n);
-}
-
 }  // namespace
 
 std::vector<std::string> ConnectionsListEntries(const Host& host) {

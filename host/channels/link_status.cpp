@@ -29,10 +29,6 @@ std::string Blanked(std::string text) {
   return text;
 }
 
-std::string SignedNumber(int n) {
-  return (n < 0 ? "" : " ") + std::to_string(n);
-}
-
 // Every Channel free, the map cleared, the HF channel bound to its port again.
 void ResetChannels(Host& host) {
   ChannelTables& t = host.channels;

@@ -27,13 +27,8 @@ void Put(std::string& line, int col, std::string_view text) {
   }
 }
 
-// A number the way the counters show it: a blank in front unless it is negative.
-std::string Signed(long n) {
-  return n < 0 ? std::to_string(n) : " " + std::to_string(n);
-}
-
 std::string Counters(std::string_view label, long done, long left) {
-  return std::string(label) + Signed(done) + " Left:" + Signed(left);
+  return std::string(label) + SignedNumber(done) + " Left:" + SignedNumber(left);
 }
 
 // The Channel's record; null for a number outside the tables.
@@ -207,7 +202,7 @@ void ClearActivity(Host& host, int channel) {
 
 void ShowDataArrived(Host& host, int channel) {
   if (host.platform.screen == nullptr) return;
-  PrintAt(host.platform, "Data:" + Signed(channel) + " ", host.screen.layout.statusLine1, 66,
+  PrintAt(host.platform, "Data:" + SignedNumber(channel) + " ", host.screen.layout.statusLine1, 66,
           kDataArrivedAttr);
 }
 
