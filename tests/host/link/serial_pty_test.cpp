@@ -42,11 +42,16 @@ class SerialPtyTest : public ::testing::Test {
     ASSERT_EQ(SerialEnableCtsHandshake(host_, 1), 0);
   }
 
-  // Waits (for serial input, at most ~5 s in all) until the ring holds `n` bytes.
+  // Waits (at most ~5 s in all) until the ring holds `n` bytes. A wait for input ends at once
+  // while the ring holds any, so once bytes are there the wait is a whole tick (which still moves
+  // them): a writer that a loaded machine schedules late still gets its time.
   int WaitForCount(int n) {
     int count = SerialReceiveCount(host_, 1);
     for (int i = 0; i < 100 && count < n; ++i) {
-      WaitForEvent(platform_, 1, kWakeSerialReadable);
+      if (count == 0)
+        WaitForEvent(platform_, 1, kWakeSerialReadable);
+      else
+        WaitTicks(platform_, 1);
       count = SerialReceiveCount(host_, 1);
     }
     return count;
@@ -103,7 +108,7 @@ TEST_F(SerialPtyTest, AFullTransmitRingRefusesAWholeWriteUntilItDrains) {
     WaitForEvent(platform_, 1, kWakeSerialWritable);
   }
   ++accepted;
-  for (int i = 0; i < 200 && got.size() < chunk.size() * accepted; ++i) {
+  for (int i = 0; i < 1000 && got.size() < chunk.size() * accepted; ++i) {
     SerialPoll(host_);
     got += pty_.ReadAvailable(5);
   }
@@ -134,7 +139,7 @@ TEST_F(SerialPtyTest, AVanishedDeviceIsReportedOnceAndLeavesTheWaits) {
   ASSERT_EQ(WaitForCount(3), 3);
   pty_.CloseMaster();
   for (int i = 0; i < 100 && !SerialDeviceGone(host_); ++i) {
-    WaitForEvent(platform_, 1, kWakeSerialReadable);
+    WaitTicks(platform_, 1);  // "bye" is still in the ring, so a wait for input would not wait
     SerialPoll(host_);
   }
   ASSERT_TRUE(SerialDeviceGone(host_));
