@@ -127,6 +127,9 @@ void RegisterSources(Host& host) {
   s.readable.kind = kWakeSerialReadable;
   s.readable.events = POLLIN;
   s.readable.serviceInEveryWait = true;
+  s.readable.polledReady = [&host] {
+    if (host.platform.serial != nullptr) host.platform.serial->PollFoundReadable();
+  };
   s.readable.ready = [&host] {
     PumpReceive(host);
     UpdateWaitSources(host);

@@ -134,9 +134,21 @@ void DrawClocksAt(Host& host, const PcDateTime& pc) {
   const MenuColours& k = host.menuBar.colours;
   // The clocks sit on the menu bar in its own colours.
   const auto attr = static_cast<std::uint8_t>(((k.background & 7) << 4) | (k.text & 15));
-  PrintAt(host.platform, HourMinute(LocalTime(cfg, pc)) + " " + TimeZoneSuffix(cfg), 1,
-          kLocalClockCol, attr);
-  PrintAt(host.platform, HourMinute(UtcTime(cfg, pc)) + " Z", 1, kUtcClockCol, attr);
+  ClockTexts& c = host.screen.clocks;
+  const std::string zones = std::string(cfg.StandardZone, 4) + std::string(cfg.DaylightZone, 4);
+  if (c.hour != pc.hour || c.minute != pc.minute || c.timeFlags != cfg.TimeFlags ||
+      c.daylightSaving != cfg.DaylightSaving || c.utcOffset != cfg.UtcOffset || c.zones != zones) {
+    c = ClockTexts{pc.hour,
+                   pc.minute,
+                   cfg.TimeFlags,
+                   cfg.DaylightSaving,
+                   cfg.UtcOffset,
+                   zones,
+                   HourMinute(LocalTime(cfg, pc)) + " " + TimeZoneSuffix(cfg),
+                   HourMinute(UtcTime(cfg, pc)) + " Z"};
+  }
+  PrintAt(host.platform, c.local, 1, kLocalClockCol, attr);
+  PrintAt(host.platform, c.utc, 1, kUtcClockCol, attr);
 }
 
 void DrawClocks(Host& host) {

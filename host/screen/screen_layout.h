@@ -54,8 +54,22 @@ ScreenLayout ComputeLayout(const Config& cfg, int rows);
 // to "50+" in front of each group of ten Channels.
 std::string ActivityLineTemplate();
 
+// The two clock texts last drawn and what they were made from: the clocks are redrawn on every
+// pass of the main loop, but their texts change once a minute.
+struct ClockTexts {
+  int hour = -1;
+  int minute = -1;
+  std::int16_t timeFlags = 0;
+  std::int16_t daylightSaving = 0;
+  std::int16_t utcOffset = 0;
+  std::string zones;  // the standard and daylight zone names
+  std::string local;
+  std::string utc;
+};
+
 struct ScreenState {
   ScreenLayout layout;
+  ClockTexts clocks;
   TextWindows windows;                                // windows 1 to 4
   std::string activityLine = ActivityLineTemplate();  // the 80 characters of the activity line
 };

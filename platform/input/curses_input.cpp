@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <poll.h>
 #include <term.h>
+#include <time.h>
 
 namespace vh {
 
@@ -11,6 +12,17 @@ namespace {
 // First number ncurses is asked to report for the extra sequences; far above the numbers it
 // hands out itself for terminfo's extended keys.
 constexpr int kExtraKeyBase = 0x4000;
+
+// While data streams in, the main loop asks for a key thousands of times a second. Asking the
+// terminal again within this time of finding nothing costs system calls and no operator can
+// tell the difference; a wait still drains the terminal every time it is asked.
+constexpr std::int64_t kRecheckMicros = 1000;
+
+std::int64_t MonotonicMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
 
 }  // namespace
 
@@ -50,7 +62,10 @@ void CursesInput::Drain() {
   for (;;) {
     wint_t ch = 0;
     const int r = wget_wch(stdscr, &ch);
-    if (r == ERR) return;
+    if (r == ERR) {
+      if (queue_.empty()) lastEmptyDrainMicros_ = MonotonicMicros();
+      return;
+    }
     if (r == KEY_CODE_YES) {
       const int key = static_cast<int>(ch);
       if (key == KEY_RESIZE) {
@@ -77,7 +92,7 @@ void CursesInput::Drain() {
 }
 
 std::optional<InputEvent> CursesInput::Read() {
-  Drain();
+  if (queue_.empty() && MonotonicMicros() - lastEmptyDrainMicros_ >= kRecheckMicros) Drain();
   if (queue_.empty()) return std::nullopt;
   InputEvent e = queue_.front();
   queue_.pop_front();

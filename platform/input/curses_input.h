@@ -1,9 +1,11 @@
 // The keyboard and mouse of the terminal session, read through ncurses: wget_wch results go
 // through the key decoder, mouse presses through getmouse, a resize sets the session's flag
 // so the renderer redraws. Everything ncurses has buffered is moved into the queue whenever
-// the wait source is asked, so a poll of stdin never misses keys that already arrived.
+// the wait source is asked, so a poll of stdin never misses keys that already arrived. A read
+// right after a drain that found nothing does not ask the terminal again (see Read).
 #pragma once
 
+#include <cstdint>
 #include <deque>
 
 #include "platform/input/input.h"
@@ -28,6 +30,7 @@ class CursesInput : public Input {
   KeyDecoder decoder_;
   std::deque<InputEvent> queue_;
   WaitSource source_;
+  std::int64_t lastEmptyDrainMicros_ = INT64_MIN / 2;  // when a drain last found nothing
 };
 
 }  // namespace vh

@@ -6,7 +6,10 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/serial/serial_ports.h"
 #include "platform/serial/tty_speed.h"
@@ -14,6 +17,12 @@
 namespace vh {
 
 namespace {
+
+std::int64_t MonotonicMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
 
 // The speeds termios names; the others go through termios2.
 speed_t SpeedConstant(long baud) {
@@ -148,6 +157,7 @@ bool LinuxSerialDevice::OpenPath(const std::string& path, std::string& error) {
   fd_ = fd;
   path_ = path;
   lastError_.clear();
+  quietUntilMicros_ = 0;
   int bits = 0;
   hasModemLines_ = !(ioctl(fd_, TIOCMGET, &bits) != 0 && NoModemLines(errno));
   SetDtr(true);
@@ -184,6 +194,8 @@ bool LinuxSerialDevice::SetLine(const SerialLine& line) {
       break;
   }
   if (line.stopBits == 2) t.c_cflag |= CSTOPB;
+  const int bits = 2 + line.dataBits + (line.parity != 0 ? 1 : 0) + (line.stopBits == 2 ? 1 : 0);
+  byteMicros_ = line.baud > 0 ? std::clamp<std::int64_t>(bits * 1000000L / line.baud, 1, 1000) : 1000;
   if (line.ctsHandshake) t.c_cflag |= CRTSCTS;
   const speed_t speed = SpeedConstant(line.baud);
   if (speed != B0) cfsetspeed(&t, speed);
@@ -194,11 +206,22 @@ bool LinuxSerialDevice::SetLine(const SerialLine& line) {
 
 long LinuxSerialDevice::Read(char* buffer, std::size_t n) {
   if (fd_ < 0) return -1;
+  // The program asks for bytes on every call and every pass of its loop, thousands of times a
+  // second while data streams in; once a read has emptied the kernel's queue, asking again
+  // within a character time would only cost a system call.
+  const std::int64_t now = MonotonicMicros();
+  if (now < quietUntilMicros_) return 0;
   for (;;) {
     ssize_t got = read(fd_, buffer, n);
-    if (got > 0) return static_cast<long>(got);
+    if (got > 0) {
+      if (static_cast<std::size_t>(got) < n) quietUntilMicros_ = now + byteMicros_;
+      return static_cast<long>(got);
+    }
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      quietUntilMicros_ = now + byteMicros_;
+      return 0;
+    }
     lastError_ = got == 0 ? std::string("the line was hung up") : std::string(strerror(errno));
     return -1;
   }
@@ -259,6 +282,7 @@ long LinuxSerialDevice::OutputQueued() {
 
 void LinuxSerialDevice::FlushInput() {
   if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+  quietUntilMicros_ = 0;
 }
 
 UartFifo LinuxSerialDevice::Fifo() {

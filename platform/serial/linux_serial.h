@@ -4,6 +4,7 @@
 // the output queue cannot be told (OutputQueued() is -1).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/serial/serial_device.h"
@@ -38,6 +39,7 @@ class LinuxSerialDevice : public SerialDevice {
   void FlushInput() override;
   UartFifo Fifo() override;
   int Fd() const override { return fd_; }
+  void PollFoundReadable() override { quietUntilMicros_ = 0; }
 
   // False on a pseudo-terminal (and any tty without RTS, DTR and CTS).
   bool HasModemLines() const { return hasModemLines_; }
@@ -50,6 +52,10 @@ class LinuxSerialDevice : public SerialDevice {
   std::string lastError_;
   int fd_ = -1;
   bool hasModemLines_ = false;
+  // After a read that emptied the kernel's queue, reads before this time return 0 without
+  // asking the kernel: the line cannot have carried another byte yet.
+  std::int64_t quietUntilMicros_ = 0;
+  std::int64_t byteMicros_ = 1000;  // one character time at the line's speed, at most 1 ms
 };
 
 // The sentence for a failed open: the device, the cause, and what to do about it.

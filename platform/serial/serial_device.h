@@ -68,6 +68,9 @@ class SerialDevice {
   virtual UartFifo Fifo() = 0;
   // The descriptor to poll, -1 when there is none (closed, or a fake).
   virtual int Fd() const = 0;
+  // A wait's poll found the descriptor readable: the next Read asks the device even when it
+  // found nothing a moment ago.
+  virtual void PollFoundReadable() {}
 };
 
 }  // namespace vh

@@ -90,6 +90,7 @@ unsigned LinuxClock::Wait(std::int64_t maxTicks, const std::vector<const WaitSou
     unsigned kinds = 0;
     for (std::size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].revents == 0) continue;
+      if (polled[i]->polledReady) polled[i]->polledReady();
       if (polled[i]->kind & endKinds) {
         kinds |= polled[i]->kind & endKinds;
       } else if (polled[i]->ready) {

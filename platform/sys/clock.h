@@ -46,6 +46,9 @@ struct WaitSource {
   // Serviced in every wait, also in waits it cannot end: the serial port keeps moving bytes
   // between its rings and the device while the program waits for time or keys.
   bool serviceInEveryWait = false;
+  // Called when a poll found the descriptor ready, before ready(): a source that saves system
+  // calls by not asking its device every time is told that there is something to ask for.
+  std::function<void()> polledReady = nullptr;
 };
 
 // The kinds of the sources whose ready() says input is already waiting in user space. Every

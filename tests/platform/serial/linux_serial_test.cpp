@@ -18,7 +18,7 @@ std::string ReadDevice(LinuxSerialDevice& dev, std::size_t n) {
   std::string got;
   for (int i = 0; i < 100 && got.size() < n; ++i) {
     pollfd p{dev.Fd(), POLLIN, 0};
-    poll(&p, 1, 10);
+    if (poll(&p, 1, 10) > 0) dev.PollFoundReadable();
     char buf[512];
     long k = dev.Read(buf, sizeof buf);
     if (k < 0) break;
@@ -53,6 +53,26 @@ TEST(LinuxSerialTest, OpensNonBlockingRawAndKeepsEveryByte) {
 
   char buf[8];
   EXPECT_EQ(dev.Read(buf, sizeof buf), 0);  // nothing there is not a hang-up
+}
+
+// A read that found nothing makes the next reads skip the kernel for a character time; a poll
+// that finds the descriptor readable must end that at once, or a wait would wake and read
+// nothing until the time ran out.
+TEST(LinuxSerialTest, APollThatFindsBytesEndsTheQuietTimeAfterAnEmptyRead) {
+  test::PtyPair pty;
+  LinuxSerialDevice dev;
+  std::string error;
+  ASSERT_TRUE(dev.OpenPath(pty.devicePath(), error)) << error;
+  ASSERT_TRUE(dev.SetLine(SerialLine{.baud = 50}));  // a character time longer than the cap
+  char buf[64];
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_EQ(dev.Read(buf, sizeof buf), 0);
+    pty.WriteAll("ab");
+    pollfd p{dev.Fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+    dev.PollFoundReadable();
+    ASSERT_EQ(dev.Read(buf, sizeof buf), 2) << "round " << round;
+  }
 }
 
 TEST(LinuxSerialTest, TakesEverySupportedSpeedWithTheHandshake) {

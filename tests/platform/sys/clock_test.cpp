@@ -39,6 +39,20 @@ TEST(LinuxClockWait, EndsOnAReadySourceOrItsTime) {
   close(fds[0]);
   close(fds[1]);
 
+  // A source is told that its descriptor polled ready before it is asked whether it is.
+  ASSERT_EQ(pipe(fds), 0);
+  bool told = false;
+  WaitSource hinted{kWakeSerialReadable, fds[0], POLLIN, [&] { return told; }};
+  hinted.polledReady = [&] { told = true; };
+  std::vector<const WaitSource*> one{&hinted};
+  EXPECT_EQ(clock.Wait(1, one), 0u);
+  EXPECT_FALSE(told);
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  EXPECT_EQ(clock.Wait(-1, one), unsigned{kWakeSerialReadable});
+  EXPECT_TRUE(told);
+  close(fds[0]);
+  close(fds[1]);
+
   int64_t t0 = clock.Ticks();
   EXPECT_GE(clock.Ticks(), t0);
   PcDateTime now = clock.Now(false);
