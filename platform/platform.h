@@ -51,6 +51,11 @@ void UnregisterWaitSource(Platform& platform, const WaitSource* source);
 // The screen is rendered first: forced for a wait that can block, at most ~50 times a second
 // for a poll (maxTicks 0), so what was drawn is on show while the program waits.
 unsigned WaitForEvent(Platform& platform, std::int64_t maxTicks, unsigned kinds);
+// The same, but the sources of `unserviced` (not among `kinds`) are left alone while it waits,
+// even those serviced in every other wait; they are serviced once as the wait begins and once
+// as it ends. For a short wait that lets input gather in the kernel.
+unsigned WaitForEventLeaving(Platform& platform, std::int64_t maxTicks, unsigned kinds,
+                             unsigned unserviced);
 
 // Waits n ticks, ended by nothing but time.
 void WaitTicks(Platform& platform, std::int64_t n);

@@ -16,14 +16,27 @@ void UnregisterWaitSource(Platform& platform, const WaitSource* source) {
 }
 
 unsigned WaitForEvent(Platform& platform, std::int64_t maxTicks, unsigned kinds) {
+  return WaitForEventLeaving(platform, maxTicks, kinds, 0);
+}
+
+unsigned WaitForEventLeaving(Platform& platform, std::int64_t maxTicks, unsigned kinds,
+                             unsigned unserviced) {
   if (platform.screen != nullptr) platform.screen->Render(maxTicks != 0);
   // The sources that can end this wait, and those serviced in every wait (they only move
   // their bytes).
   std::vector<const WaitSource*> chosen;
+  std::vector<const WaitSource*> left;
   for (const WaitSource* s : platform.waitSources) {
-    if ((s->kind & kinds) || s->serviceInEveryWait) chosen.push_back(s);
+    if (s->kind & kinds) {
+      chosen.push_back(s);
+    } else if (s->serviceInEveryWait) {
+      (s->kind & unserviced ? left : chosen).push_back(s);
+    }
   }
-  return platform.clock->Wait(maxTicks, chosen, kinds) & kinds;
+  ReadyKinds(left);
+  const unsigned woke = platform.clock->Wait(maxTicks, chosen, kinds) & kinds;
+  ReadyKinds(left);
+  return woke;
 }
 
 void WaitTicks(Platform& platform, std::int64_t n) {

@@ -14,14 +14,16 @@ namespace vh {
 namespace {
 
 // Fewer bytes than this waiting after the main loop was woken by the line: let the line
-// gather more for up to a tick (keys still end the wait at once), so that a slow line is
-// handled in a few passes a second instead of one pass for every handful of bytes.
+// gather more in the kernel for up to a tick (keys still end the wait at once), so that a slow
+// line costs a few wake-ups and passes a second instead of one for every handful of bytes. A
+// tick of the line is far less than the kernel holds, and its flow control holds the TNC
+// before anything could be lost.
 constexpr int kGatherBelow = 256;
 
 void IdleWait(Host& host) {
   const unsigned woke = WaitForEvent(host.platform, 1, kWakeKey | kWakeSerialReadable);
   if (woke == kWakeSerialReadable && host.serial.receive.Size() < kGatherBelow) {
-    WaitForEvent(host.platform, 1, kWakeKey);
+    WaitForEventLeaving(host.platform, 1, kWakeKey, kWakeSerialReadable);
   }
 }
 
