@@ -1,5 +1,7 @@
 // The one way to wait draws the screen first, and keys end it.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include "platform/input/keys.h"
 #include "platform/platform.h"
@@ -34,6 +36,31 @@ TEST(WaitForEvent, KeysEndKeyWaitsButNotTimeOnlyWaits) {
   EXPECT_EQ(rig.clock.Ticks(), 40);
   EXPECT_EQ(rig.input.Read()->key, kKeyF1);
   EXPECT_THROW(WaitForEvent(rig.platform, -1, kWakeKey), test::ScriptExhausted);
+}
+
+// In real time: a descriptor that stays readable would wake a wait that services it over and
+// over; a wait that leaves it alone asks it once at each end and sleeps its tick.
+TEST(WaitForEventLeaving, ServicesTheLeftSourceOnlyAsTheWaitBeginsAndEnds) {
+  LinuxClock clock;
+  Platform platform;
+  platform.clock = &clock;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "x", 1), 1);  // never read: the descriptor stays readable
+  int asked = 0;
+  WaitSource line{kWakeSerialReadable, fds[0], POLLIN, [&] {
+                    ++asked;
+                    return false;
+                  }};
+  line.serviceInEveryWait = true;
+  RegisterWaitSource(platform, &line);
+  const std::int64_t start = clock.Micros();
+  EXPECT_EQ(WaitForEventLeaving(platform, 1, kWakeKey, kWakeSerialReadable), 0u);
+  EXPECT_GE(clock.Micros() - start, TicksToMicros(1) - 1000);
+  EXPECT_EQ(asked, 2);
+  UnregisterWaitSource(platform, &line);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 }  // namespace
