@@ -224,7 +224,7 @@ TEST(Exit, ChangedConfigurationIsOfferedForSaving) {
         LoadConfig(r.files, "VH2PLUS.CFG", saved).outcome == ConfigLoadOutcome::Loaded;
     EXPECT_EQ(written, answer == 1);
     if (written) {
-      EXPECT_EQ(saved.PacketLen1, 99);
+      EXPECT_EQ(int{saved.PacketLen1}, 99);  // a copy: the record is packed
     }
     EXPECT_EQ(r.station.speaker.played.size(), 1u);
   }
@@ -316,7 +316,7 @@ TEST(UnexpectedError, ScrollbackRecoveryStoresASmallerSizeOnly) {
     EXPECT_GT(rig.Shown("OUT OF MEMORY!"), 0);
     Config saved;
     ASSERT_EQ(LoadConfig(rig.files, "VH2PLUS.CFG", saved).outcome, ConfigLoadOutcome::Loaded);
-    EXPECT_EQ(saved.ScrollbackLines, c.stored);
+    EXPECT_EQ(int{saved.ScrollbackLines}, c.stored);  // a copy: the record is packed
   }
 }
 
