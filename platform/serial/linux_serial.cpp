@@ -195,7 +195,8 @@ bool LinuxSerialDevice::SetLine(const SerialLine& line) {
   }
   if (line.stopBits == 2) t.c_cflag |= CSTOPB;
   const int bits = 2 + line.dataBits + (line.parity != 0 ? 1 : 0) + (line.stopBits == 2 ? 1 : 0);
-  byteMicros_ = line.baud > 0 ? std::clamp<std::int64_t>(bits * 1000000L / line.baud, 1, 1000) : 1000;
+  byteMicros_ =
+      line.baud > 0 ? std::clamp<std::int64_t>(bits * 1000000L / line.baud, 1, 1000) : 1000;
   if (line.ctsHandshake) t.c_cflag |= CRTSCTS;
   const speed_t speed = SpeedConstant(line.baud);
   if (speed != B0) cfsetspeed(&t, speed);

@@ -39,6 +39,8 @@ TEST(MessageBox, KeysAndClicksChooseButtons) {
        {KeyEvent(kKeyTab), KeyEvent(kKeyTab), KeyEvent(kKeyTab), KeyEvent(kKeyEnter)},
        {"A", "B", "C"},
        1},
+      {"right moves along the row", {KeyEvent(kKeyRight), KeyEvent(kKeyEnter)}, {"A", "B", "C"}, 2},
+      {"left wraps to the last", {KeyEvent(kKeyLeft), KeyEvent(kKeyEnter)}, {"A", "B", "C"}, 3},
       {"escape without cancel", {KeyEvent(kKeyEscape)}, {"Yes", "No", ""}, 0},
       {"escape finds cancel in any case", {KeyEvent(kKeyEscape)}, {"OK", " cancel ", ""}, 2},
       {"other keys do nothing",
