@@ -3,7 +3,8 @@
 #include <curses.h>
 #include <poll.h>
 #include <term.h>
-#include <time.h>
+
+#include "platform/sys/clock.h"
 
 namespace vh {
 
@@ -17,12 +18,6 @@ constexpr int kExtraKeyBase = 0x4000;
 // terminal again within this time of finding nothing costs system calls and no operator can
 // tell the difference; a wait still drains the terminal every time it is asked.
 constexpr std::int64_t kRecheckMicros = 1000;
-
-std::int64_t MonotonicMicros() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
 
 }  // namespace
 

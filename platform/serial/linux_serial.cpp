@@ -6,23 +6,17 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/serial/serial_ports.h"
 #include "platform/serial/tty_speed.h"
+#include "platform/sys/clock.h"
 
 namespace vh {
 
 namespace {
-
-std::int64_t MonotonicMicros() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
 
 // The speeds termios names; the others go through termios2.
 speed_t SpeedConstant(long baud) {

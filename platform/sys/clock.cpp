@@ -7,15 +7,11 @@
 
 namespace vh {
 
-namespace {
-
 std::int64_t MonotonicMicros() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
-
-}  // namespace
 
 // 18.2 ticks a second is 91 ticks in 5 seconds, so integer arithmetic does. Ticks round up to
 // microseconds, so that a wait of n ticks always reads as n ticks on the counter.

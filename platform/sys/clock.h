@@ -72,6 +72,9 @@ class Clock {
                         unsigned endKinds = ~0u) = 0;
 };
 
+// CLOCK_MONOTONIC in microseconds, for the short timers of the Linux device layers.
+std::int64_t MonotonicMicros();
+
 // Seconds elapsed on the monotonic clock since a Micros() reading.
 double SecondsSince(Clock& clock, std::int64_t startMicros);
 
