@@ -115,6 +115,12 @@ class SignalWatch {
   Host& host_;
 };
 
+// A refused configuration: a box on rows 3 to `bottom`, columns 20 to 60, with "OK".
+void ConfigRefusal(Host& host, const std::string& text, int bottom) {
+  MessageBox(host.platform,
+             MessageBoxSpec{text, 3, 20, bottom, 60, kPlaceWordWrap, 0x70, {"OK", "", ""}});
+}
+
 }  // namespace
 
 bool LoadHostConfig(Host& host) {
@@ -123,25 +129,11 @@ bool LoadHostConfig(Host& host) {
     case ConfigLoadOutcome::Loaded:
       return true;
     case ConfigLoadOutcome::NotFound:
-      MessageBox(host.platform, MessageBoxSpec{"        File " + host.configName +
-                                                   " not found.|              Run RIGPREP.",
-                                               3,
-                                               20,
-                                               6,
-                                               60,
-                                               kPlaceWordWrap,
-                                               0x70,
-                                               {"OK", "", ""}});
+      ConfigRefusal(
+          host, "        File " + host.configName + " not found.|              Run RIGPREP.", 6);
       return false;
     case ConfigLoadOutcome::OtherVersion:
-      MessageBox(host.platform, MessageBoxSpec{"Incorrect config version. Run RIGPREP.",
-                                               3,
-                                               20,
-                                               5,
-                                               60,
-                                               kPlaceWordWrap,
-                                               0x70,
-                                               {"OK", "", ""}});
+      ConfigRefusal(host, "Incorrect config version. Run RIGPREP.", 5);
       return false;
     case ConfigLoadOutcome::ReadError:
       // Unreadable is no configuration either; say why rather than guess at a version.
