@@ -77,15 +77,12 @@ int RunButtons(Platform& platform, Form& form, const std::vector<std::string>& c
       ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (upper == "CANCEL") cancel = static_cast<int>(i) + 1;
   }
-  const int count = static_cast<int>(form.controls.size());
   for (;;) {
     const StepResult r = FormStep(platform, form);
     if (r.code == kStepButton && r.control >= 0) return r.control + 1;
     if (r.code == kStepEscape) return cancel;
     // A row of buttons: the arrows move along it as Tab and Shift+Tab do.
-    if (count > 0 && (r.code == kStepLeft || r.code == kStepRight)) {
-      form.focus = (form.focus + (r.code == kStepRight ? 1 : count - 1)) % count;
-    }
+    if (r.code == kStepLeft || r.code == kStepRight) MoveFocus(form, r.code == kStepRight);
   }
 }
 

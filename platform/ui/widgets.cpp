@@ -254,7 +254,7 @@ StepResult HandleFormEvent(Platform& platform, Form& form, const InputEvent& eve
   }
   r.code = CodeForKey(key);
   if (count > 0 && (key == kKeyTab || key == kKeyShiftTab)) {
-    form.focus = (form.focus + (key == kKeyTab ? 1 : count - 1)) % count;
+    MoveFocus(form, key == kKeyTab);
     r.control = form.focus;
   } else if (focused != nullptr && (key == kKeyEnter || key == kKeySpace)) {
     if (focused->kind == ControlKind::kButton) r.code = kStepButton;
@@ -265,6 +265,11 @@ StepResult HandleFormEvent(Platform& platform, Form& form, const InputEvent& eve
   }
   DrawForm(platform, form);
   return r;
+}
+
+void MoveFocus(Form& form, bool forward) {
+  const int count = static_cast<int>(form.controls.size());
+  if (count > 0) form.focus = (form.focus + (forward ? 1 : count - 1)) % count;
 }
 
 StepResult FormStep(Platform& platform, Form& form) {

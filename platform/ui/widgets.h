@@ -75,6 +75,9 @@ struct StepResult {
 // Draws every control; the focused one in its focus colour, the edit field's cursor shown.
 void DrawForm(Platform& platform, const Form& form);
 
+// Moves the focus to the next control (`forward`) or the previous one, wrapping round.
+void MoveFocus(Form& form, bool forward);
+
 // Waits for one input event and handles it (focus moves, typing, toggling, clicks), then
 // draws the form again.
 StepResult FormStep(Platform& platform, Form& form);
