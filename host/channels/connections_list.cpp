@@ -36,12 +36,17 @@ void ShowConnectionsList(Host& host) {
   HoldTnc(host);
   const std::vector<std::string> entries = ConnectionsListEntries(host);
   int chosen = 0;
+  // The highlight starts where the operator is, so Enter or Esc keeps them there.
+  const int current = host.link.currentChannel;
+  const int start = current >= 1 && current <= static_cast<int>(entries.size()) ? current : 1;
   const int rows = host.platform.screen != nullptr ? host.platform.screen->grid.rows : 25;
   if (!entries.empty() && static_cast<int>(entries.size()) + 5 <= rows) {
     ChoiceBoxSpec box;
     box.title = "Connections";
     box.items = entries;
     box.width = static_cast<int>(kEntryWidth) + 6;
+    box.current = start;
+    box.escapeLeaves = true;
     chosen = ChoiceBox(host.platform, box);
   } else if (!entries.empty()) {
     // More Channels than the screen has rows: the same list, scrolling.
@@ -49,6 +54,7 @@ void ShowConnectionsList(Host& host) {
     box.title = "Connections";
     box.items = entries;
     box.width = static_cast<int>(kEntryWidth);
+    box.current = start;
     chosen = ListBox(host.platform, box);
   }
   ReleaseTnc(host);

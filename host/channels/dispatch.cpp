@@ -44,18 +44,43 @@ long LeadingNumber(std::string_view text) {
   return std::strtol(digits.c_str(), nullptr, 10);
 }
 
+// Whether a command answer comes from the port and stream of the pending connect. Other
+// answers (the select frame's empty answer on the command channel, say) must not settle it.
+bool AnswersPendingConnect(const LinkState& link, const ReceivedFrame& f) {
+  const PendingConnect& p = link.pendingConnect;
+  return p.channel >= 0 && f.port == p.port && f.stream == p.stream;
+}
+
+// The connect command was answered with an error text: the Channel it reserved is free again,
+// and the answer is kept on it as a received line, so the operator sees why.
+void RefusedConnect(Host& host, const std::string& text) {
+  LinkState& link = host.link;
+  const PendingConnect p = link.pendingConnect;
+  if (p.stream >= 0 && p.stream < kMapStreams && p.port >= 0 && p.port < kMapPorts) {
+    host.channels.channelMap[p.stream][p.port] = 0;
+  }
+  if (p.channel > 0 && p.channel < kChannelSlots) {
+    FreeChannel(host.channels.channels[p.channel]);
+    StoreScrollback(host, p.channel, text);
+    if (link.currentChannel == p.channel) PrintReceived(host, kReceiveWindow, text);
+  }
+  LinkRedrawStatus(host);
+  link.pendingConnect = PendingConnect{};
+}
+
 void CommandAnswer(Host& host, const ReceivedFrame& f, int channel) {
   LinkState& link = host.link;
+  const bool answersConnect = AnswersPendingConnect(link, f);
   if (f.payload.empty()) {
-    // The TNC took the last command; a connect it was asked for is under way.
-    link.pendingConnect = PendingConnect{};
+    // The TNC took the connect command; the connect is under way.
+    if (answersConnect) link.pendingConnect = PendingConnect{};
     return;
   }
   if (f.payload.starts_with(kFreeBytes)) {
     link.freeBytes = LeadingNumber(std::string_view(f.payload).substr(kFreeBytes.size()));
     if (link.currentChannel != 0) return;
   }
-  const std::string text = NormaliseLineEnds(f.payload);
+  std::string text = NormaliseLineEnds(f.payload);
   if (HasCapture(host, channel)) AppendToCapture(host, channel, text);
   if (f.payload.starts_with("CWS")) {
     std::string speed = f.payload.size() > 4 ? f.payload.substr(4) : std::string();
@@ -67,15 +92,9 @@ void CommandAnswer(Host& host, const ReceivedFrame& f, int channel) {
   if (link.currentChannel == 0) PrintReceived(host, kReceiveWindow, text);
   if (UpperText(text).find("NOT WHILE") != std::string::npos) {
     OnModeRefused(host);
-  } else if (link.pendingConnect.channel >= 0) {
-    // The connect command was answered with an error text: the Channel it reserved is free.
-    const PendingConnect p = link.pendingConnect;
-    if (p.stream >= 0 && p.stream < kMapStreams && p.port >= 0 && p.port < kMapPorts) {
-      host.channels.channelMap[p.stream][p.port] = 0;
-    }
-    if (p.channel < kChannelSlots) FreeChannel(host.channels.channels[p.channel]);
-    LinkRedrawStatus(host);
-    link.pendingConnect = PendingConnect{};
+  } else if (answersConnect) {
+    if (text.empty() || text.back() != '\n') text += "\r\n";
+    RefusedConnect(host, text);
   }
   if (channel == 0) StoreScrollback(host, 0, text);
 }
@@ -202,13 +221,13 @@ void DispatchFrame(Host& host, const ReceivedFrame& frame, int channel) {
       DispatchLinkStatus(host, frame, channel);
       break;
     case 'R':
-      HeldNotice(host, " CONNECT REQUEST: | " + frame.payload);
+      ReceivedNotice(host, " CONNECT REQUEST: | " + frame.payload);
       break;
     case 'T':
       SendTncCommand(host, 1, "TRACE OFF");
       for (int i = 0; i < 4; ++i)
         PlayTone(host.platform, 6);
-      HeldNotice(host, "Receiving TRACE packets. TRACE mode not supported, turning it off!");
+      ReceivedNotice(host, "Receiving TRACE packets. TRACE mode not supported, turning it off!");
       break;
     default:
       break;  // a frame type the program has no use for

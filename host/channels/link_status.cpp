@@ -170,7 +170,7 @@ void DispatchLinkStatus(Host& host, const ReceivedFrame& f, int channel) {
     } else if (Contains(text, "*** DISCONNECTED")) {
       PacketDisconnected(host, f, channel);
     } else if (Contains(upper, "FRMR")) {
-      HeldNotice(host, text);
+      ReceivedNotice(host, text);
     }
     if (channel == host.link.currentChannel) LinkRedrawStatus(host);
   }
@@ -183,7 +183,7 @@ void DispatchLinkStatus(Host& host, const ReceivedFrame& f, int channel) {
     notice += "Port:" + c.portByte + "  Stream:" + c.streamByte +
               " on Channel:" + SignedNumber(channel) + " | " + text;
   }
-  HeldNotice(host, notice);
+  ReceivedNotice(host, notice);
 }
 
 }  // namespace vh

@@ -64,12 +64,14 @@ void DrawTransmitLine(Host& host) {
   Screen& screen = *host.platform.screen;
   const int row = screen.grid.rows;
   std::string text = TransmitRowText(host);
-  const std::size_t shown = text.size() % kScreenCols;
-  // The row shows the part after the last wrap, as the cursor did on a real screen.
+  // The row shows the part after the last wrap, as the cursor did on a real screen; a row
+  // filled to its end stays in view, the cursor wrapped to its first column.
+  std::size_t shown = text.size() % kScreenCols;
+  if (shown == 0 && !text.empty()) shown = kScreenCols;
   text = text.substr(text.size() - shown);
   text.resize(kScreenCols, ' ');
   PutText(screen.grid, row, 1, text, static_cast<std::uint8_t>(host.config.XmitColor));
-  screen.cursor = ScreenCursor{row, static_cast<int>(shown) + 1, true};
+  screen.cursor = ScreenCursor{row, static_cast<int>(shown % kScreenCols) + 1, true};
 }
 
 void ReadKey(Host& host) {
@@ -77,6 +79,7 @@ void ReadKey(Host& host) {
   Platform& platform = host.platform;
   if (host.link.keyboardChannel == host.transfers.uploadChannel) {
     // The upload owns the keyboard Channel: only extended keys count.
+    t.passedKey = 0;
     const std::optional<InputEvent> e = platform.input->Read();
     t.pendingKey = e && e->kind == InputKind::kKey && e->key < 0 ? e->key : kKeyRedraw;
     return;
@@ -84,6 +87,13 @@ void ReadKey(Host& host) {
   if (t.pendingKey == kKeyRedraw) {
     DrawTransmitLine(host);
     t.pendingKey = kKeyNone;
+  }
+  if (t.passedKey != 0) {
+    // A key that closed a notice from a received frame counts as typed now.
+    t.pendingKey = t.passedKey;
+    t.passedKey = 0;
+    EditLine(host, t.pendingKey);
+    return;
   }
   const UiEvent event = PollUiEvent(platform, host.menuBar);
   if (event.kind == UiEvent::kMenu) {

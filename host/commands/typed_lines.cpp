@@ -55,7 +55,7 @@ void SendCommandLine(Host& host, const std::string& line) {
   }
   if (IsRefusedModeWord(upper)) {
     NoticeBox(host.platform, kModeRefusal, host.config.MessageDelay);
-    PrintInWindow(host.platform, host.screen.windows, kTransmitWindow, line + "\r\n");
+    EchoSent(host, line, true);
     host.transmit.line.clear();
     host.transmit.pendingKey = kKeyRedraw;
     return;

@@ -65,6 +65,18 @@ std::string ReadAnswer(Host& host) {
   return text;
 }
 
+// The command channel's answer among the bytes read: its first "C" frame for port 1, stream
+// "0", from the opening FEND to the closing one. Monitored packets or another stream's answer
+// can come in the same read and must not be taken for it (the version is read by position). The
+// whole text when it holds no such frame, as a TNC that is not framing yet answers.
+std::string CommandChannelAnswer(const std::string& text) {
+  const std::string header{kFend, 'C', '1', '0'};
+  const std::size_t start = text.find(header);
+  if (start == std::string::npos) return text;
+  const std::size_t end = text.find(kFend, start + header.size());
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+}
+
 std::string ReadBlock(Host& host) {
   std::array<char, 1024> block{};
   const int n = SerialReadBlock(host, Port(host), block);
@@ -205,7 +217,7 @@ Attempt Attempt1(Host& host) {
     SendText(host, std::string{kFend, kFend});
     Command(host, "INT HOST");
     WaitTicks(platform, 18);
-    accepted = Contains(ReadAnswer(host), " WAS ");
+    accepted = Contains(CommandChannelAnswer(ReadAnswer(host)), " WAS ");
   }
   if (!accepted) {
     const int choice = HeldMessageBox(host, kFailureText, {"Retry", "Continue", "Quit"});
@@ -228,7 +240,7 @@ Attempt Attempt1(Host& host) {
 
   Command(host, "DAYTIME");
   WaitTicks(platform, 18);
-  if (Contains(ReadAnswer(host), "DAYTIME  00/")) OfferSetTime(host);
+  if (Contains(CommandChannelAnswer(ReadAnswer(host)), "DAYTIME  00/")) OfferSetTime(host);
 
   WaitTicks(platform, 3);
   for (const char* command : {"MONITOR ON", "DBLDISC OFF", "RING OFF"}) {
@@ -241,7 +253,7 @@ Attempt Attempt1(Host& host) {
   SerialFlushReceive(host, port);
   Command(host, "VERSION");
   WaitTicks(platform, 18);
-  const std::string version = ReadAnswer(host);
+  const std::string version = CommandChannelAnswer(ReadAnswer(host));
   if (Contains(version, "EH?")) {
     CloseWaitBox(platform, wait);
     HeldMessageBox(host, kOldFirmwareText);

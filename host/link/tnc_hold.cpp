@@ -2,6 +2,7 @@
 
 #include "host/core/host.h"
 #include "host/link/serial_port.h"
+#include "platform/input/keys.h"
 #include "platform/ui/dialogs.h"
 
 namespace vh {
@@ -20,6 +21,16 @@ void HeldNotice(Host& host, std::string_view text) {
   HoldTnc(host);
   NoticeBox(host.platform, text, host.config.MessageDelay);
   ReleaseTnc(host);
+}
+
+void ReceivedNotice(Host& host, std::string_view text) {
+  HoldTnc(host);
+  const std::optional<InputEvent> closing =
+      NoticeBox(host.platform, text, host.config.MessageDelay);
+  ReleaseTnc(host);
+  if (!closing || closing->kind != InputKind::kKey || host.transmit.hfKeyboard) return;
+  const int key = closing->key;
+  if (key == kKeyBackspace || (key >= ' ' && key <= 255)) host.transmit.passedKey = key;
 }
 
 int HeldMessageBox(Host& host, std::string_view text, const std::array<std::string, 3>& captions) {

@@ -16,6 +16,11 @@ void ReleaseTnc(Host& host);
 
 // A notice box for MessageDelay seconds (or until a key), with the TNC held meanwhile.
 void HeldNotice(Host& host, std::string_view text);
+// The same for a notice that appears on its own, from a received frame: a printable character
+// or Backspace that closes it while HF keyboard mode is off is read next as typed, so the
+// operator who was typing loses nothing. Enter, Esc and extended keys only close it, so nothing
+// is sent or switched by accident.
+void ReceivedNotice(Host& host, std::string_view text);
 // A message box sized to its text, with the TNC held meanwhile; returns the button number.
 int HeldMessageBox(Host& host, std::string_view text,
                    const std::array<std::string, 3>& captions = {});

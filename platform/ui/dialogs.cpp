@@ -57,11 +57,14 @@ bool BoxFits(const CellGrid& grid, int top, int left, int bottom, int right) {
          left <= right;
 }
 
-// Draws a box and its text, leaving `margin` blank rows above and columns at each side.
+// Draws a box and its text, leaving `margin` rows above and columns at each side. A box with a
+// margin is framed in it, so that a box opened over another one (a message over a wait box)
+// shows where it ends instead of reading as one box with the other.
 void DrawBox(Platform& platform, const std::string& text, int top, int left, int bottom, int right,
              int placement, std::uint8_t attr, int margin, int textRows) {
   CellGrid& grid = platform.screen->grid;
   FillArea(grid, top, left, bottom, right, ' ', attr);
+  if (margin > 0) DrawFrame(grid, top, left, bottom, right, attr);
   const int width = right - left + 1 - 2 * margin;
   const std::vector<std::string> rows = LayoutText(text, width, placement);
   for (int i = 0; i < static_cast<int>(rows.size()) && i < textRows; ++i) {
@@ -141,7 +144,7 @@ int MessageBox(Platform& platform, std::string_view text,
   return result;
 }
 
-void NoticeBox(Platform& platform, const NoticeSpec& spec) {
+std::optional<InputEvent> NoticeBox(Platform& platform, const NoticeSpec& spec) {
   CellGrid& grid = platform.screen->grid;
   int top = spec.top, left = spec.left, bottom = spec.bottom, right = spec.right;
   int margin = 0;
@@ -152,7 +155,7 @@ void NoticeBox(Platform& platform, const NoticeSpec& spec) {
     margin = 1;
     textRows = b.textRows;
   } else if (!BoxFits(grid, top, left, bottom, right)) {
-    return;
+    return std::nullopt;
   }
   const SavedArea under = SaveArea(grid, top, left, bottom, right);
   DrawBox(platform, spec.text, top, left, bottom, right, spec.placement, spec.attr, margin,
@@ -160,16 +163,18 @@ void NoticeBox(Platform& platform, const NoticeSpec& spec) {
   const bool cursorShown = platform.screen->cursor.visible;
   platform.screen->cursor.visible = false;
   const std::int64_t ticks = std::llround(spec.seconds * kTicksPerSecond);
-  ReadInputEventUntil(platform, platform.clock->Ticks() + ticks);
+  const std::optional<InputEvent> closing =
+      ReadInputEventUntil(platform, platform.clock->Ticks() + ticks);
   platform.screen->cursor.visible = cursorShown;
   RestoreArea(grid, under);
+  return closing;
 }
 
-void NoticeBox(Platform& platform, std::string_view text, double seconds) {
+std::optional<InputEvent> NoticeBox(Platform& platform, std::string_view text, double seconds) {
   NoticeSpec spec;
   spec.text = std::string(text);
   spec.seconds = seconds;
-  NoticeBox(platform, spec);
+  return NoticeBox(platform, spec);
 }
 
 InputResult InputBox(Platform& platform, const InputBoxSpec& spec) {
@@ -250,6 +255,7 @@ int ChoiceBox(Platform& platform, const ChoiceBoxSpec& spec) {
   const bool cursorShown = platform.screen->cursor.visible;
   std::int64_t lastClickTick = -kDoubleClickTicks - 1;
   int lastClicked = -1;
+  bool left = false;
   for (;;) {
     form.focus = marked;
     for (int i = 0; i < n; ++i)
@@ -268,6 +274,10 @@ int ChoiceBox(Platform& platform, const ChoiceBoxSpec& spec) {
     }
     const int key = e.key;
     if (key == kKeyEnter) break;
+    if (key == kKeyEscape && spec.escapeLeaves) {
+      left = true;
+      break;
+    }
     if (key == kKeyTab || key == kKeyDown || key == kKeyRight || key == kKeySpace) {
       marked = (marked + 1) % n;
     } else if (key == kKeyShiftTab || key == kKeyUp || key == kKeyLeft) {
@@ -276,7 +286,7 @@ int ChoiceBox(Platform& platform, const ChoiceBoxSpec& spec) {
   }
   platform.screen->cursor.visible = cursorShown;
   CloseWindow(platform, win);
-  return marked + 1;
+  return left ? 0 : marked + 1;
 }
 
 int ListBox(Platform& platform, const ListBoxSpec& spec) {

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/input/input.h"
 #include "platform/screen/screen.h"
 #include "platform/ui/text_layout.h"
 
@@ -37,7 +39,8 @@ int MessageBox(Platform& platform, std::string_view text,
                const std::array<std::string, 3>& captions = {});
 
 // Notice box: a message without buttons that closes when `seconds` have passed or a key is
-// pressed (the key is used up).
+// pressed. Returns the key or press that closed it (nothing on time-out), which the box has
+// used up; a caller may hand it on.
 struct NoticeSpec {
   std::string text;
   int top = 0, left = 0, bottom = 0, right = 0;  // all 0: sized to the text and centred
@@ -45,8 +48,8 @@ struct NoticeSpec {
   std::uint8_t attr = 0x70;
   double seconds = 3;
 };
-void NoticeBox(Platform& platform, const NoticeSpec& spec);
-void NoticeBox(Platform& platform, std::string_view text, double seconds);
+std::optional<InputEvent> NoticeBox(Platform& platform, const NoticeSpec& spec);
+std::optional<InputEvent> NoticeBox(Platform& platform, std::string_view text, double seconds);
 
 // Input box: a framed window with the title in its frame, the note text, and the prompt
 // followed by an edit field. With W the larger of the title's length and the prompt's length
@@ -69,13 +72,15 @@ InputResult InputBox(Platform& platform, const InputBoxSpec& spec);
 // Choice box: a framed window with the title, the word-wrapped text and one option button per
 // item. Tab, Down, Right and Space mark the next item, Shift+Tab, Up and Left the previous
 // one (both wrapping); a click marks an item; Enter or a double click returns the marked
-// item's number (1-based). Escape and other keys are ignored.
+// item's number (1-based). Escape gives 0 when `escapeLeaves` is set; otherwise it and other
+// keys are ignored.
 struct ChoiceBoxSpec {
   std::string title;
   std::string text;
   std::vector<std::string> items;
   int width = 40;
-  int current = 1;
+  int current = 1;  // the item marked at the start
+  bool escapeLeaves = false;
 };
 int ChoiceBox(Platform& platform, const ChoiceBoxSpec& spec);
 

@@ -28,24 +28,6 @@ const Param kParams[] = {
     {"SHIFT", "170", false},
 };
 
-struct Alias {
-  const char* shortName;
-  const char* name;
-};
-
-const Alias kAliases[] = {
-    {"C", "CONNECT"},   {"D", "DISCONNECT"},  {"INT", "INTERFACE"}, {"INTFACE", "INTERFACE"},
-    {"M", "MONITOR"},   {"MY", "MYCALL"},     {"DAY", "DAYTIME"},   {"VER", "VERSION"},
-    {"STAT", "STATUS"}, {"MAXU", "MAXUSERS"},
-};
-
-std::string Canonical(const std::string& verb) {
-  for (const Alias& a : kAliases) {
-    if (verb == a.shortName) return a.name;
-  }
-  return verb;
-}
-
 const Param* FindParam(const std::string& name) {
   for (const Param& p : kParams) {
     if (name == p.name) return &p;
@@ -146,6 +128,18 @@ std::string MyCall(Sim& sim, int tnc, const std::string& arg) {
 
 }  // namespace
 
+const CommandWord* FindCommandWord(std::string_view word) {
+  for (const CommandWord& w : kCommandWords) {
+    std::string_view name = w.name;
+    if (word.size() >= w.minLength && word.size() <= name.size() &&
+        name.substr(0, word.size()) == word) {
+      return &w;
+    }
+    if (w.openPrefix != nullptr && word.starts_with(w.openPrefix)) return &w;
+  }
+  return nullptr;
+}
+
 void InitParams(Sim& sim, int tnc) {
   Tnc& t = sim.tncs[tnc];
   for (const Param& p : kParams)
@@ -183,7 +177,9 @@ std::optional<std::string> RunCommand(Sim& sim, int tnc, int port, int stream,
   if (line.empty()) return std::string();
   if (port > t.cfg.ports) return std::string("INVALID PORT");
   size_t verbEnd = line.find(' ');
-  std::string verb = Canonical(Upper(line.substr(0, verbEnd)));
+  const CommandWord* word = FindCommandWord(Upper(line.substr(0, verbEnd)));
+  if (!word) return std::string("EH?");
+  std::string verb = word->command ? word->command : word->name;
   std::string arg = verbEnd == std::string::npos ? std::string() : Trim(line.substr(verbEnd));
 
   if (verb == "CONNECT") {
@@ -204,6 +200,7 @@ std::optional<std::string> RunCommand(Sim& sim, int tnc, int port, int stream,
   if (verb == "STATUS") return "FREE BYTES " + std::to_string(FreeBytes(sim, tnc));
   if (verb == "MAXUSERS") return MaxUsers(sim, tnc, arg);
   if (verb == "MYCALL") return MyCall(sim, tnc, arg);
+  if (verb == "CONVERSE") return std::string();
   if (std::optional<std::string> hf = HfCommand(sim, tnc, verb, arg)) return hf;
   if (const Param* p = FindParam(verb)) return ParamCommand(t, *p, arg);
   return std::string("EH?");

@@ -1,7 +1,7 @@
 // Port 2 in the HF modes: the mode commands, the one-letter control frames, keying typed text at
 // the HF character rate, and ARQ links with simulated stations.
 //
-// Mode commands (port 2, or typed on the command port):
+// Mode commands (port 2, or typed on the command port; their short forms are in commands.h):
 //   RTTY [speed], ASCII [speed], CW [speed], FEC [selcal], LAMTOR, NAVTEX, PTLISTEN
 //   AMTOR, PACTOR, ZMOD, TOR           standby, answering calls
 //   AMTOR selcal, PACTOR call, ZMOD call   call a station

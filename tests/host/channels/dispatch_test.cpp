@@ -8,6 +8,7 @@
 #include "host/channels/switch_channel.h"
 #include "host/link/frames.h"
 #include "host/screen/screen_layout.h"
+#include "platform/input/keys.h"
 #include "platform/screen/screen.h"
 #include "tests/support/station_rig.h"
 #include "tools/tncsim/control.h"
@@ -258,6 +259,38 @@ TEST(ConnectionsList, EntriesNameThePartnerOrNotConnected) {
   rig.input.Key(13);
   ShowConnectionsList(rig.host);
   EXPECT_EQ(rig.host.link.currentChannel, 2);
+}
+
+TEST(ConnectionsList, StartsOnTheCurrentChannelAndEscapeLeavesIt) {
+  // 6 Channels fit the choice box; 26 do not fit 25 rows and scroll in the list box.
+  for (int perPort : {3, 13}) {
+    struct Case {
+      const char* what;
+      std::vector<int> keys;
+      int after;
+    };
+    const std::vector<Case> cases = {
+        {"Esc", {kKeyEscape}, 3},
+        {"Enter", {kKeyEnter}, 3},
+        {"Down, Enter", {kKeyDown, kKeyEnter}, 4},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(perPort) + " per port, " + c.what);
+      Config cfg = DispatchConfig();
+      cfg.MaxUsers1 = static_cast<std::int16_t>(perPort);
+      cfg.MaxUsers2 = static_cast<std::int16_t>(perPort);
+      cfg.ScreenLines = 25;
+      StationRig rig(cfg);
+      rig.Open();
+      SetUpScreen(rig.host);
+      SwitchChannel(rig.host, 3);
+      for (int key : c.keys)
+        rig.input.Key(key);
+      ShowConnectionsList(rig.host);
+      EXPECT_EQ(rig.host.link.currentChannel, c.after);
+      EXPECT_EQ(rig.input.Left(), 0);
+    }
+  }
 }
 
 TEST(DispatchHf, DirectionFramesMoveTheHfState) {

@@ -132,6 +132,29 @@ TEST(ConnectOnPortTest, AConnectToTheEchoStationCompletes) {
   EXPECT_EQ(c.streamByte, "C");
 }
 
+TEST(ConnectOnPortTest, ARefusedConnectFreesItsChannelAndShowsTheAnswerOnIt) {
+  // From the command channel the connect switches to a new Channel first, whose select frame
+  // is answered on the command channel; only the answer on the connect's stream settles it.
+  for (int current : {0, 2}) {
+    SCOPED_TRACE(current);
+    ConnectRig rig;
+    rig.host.link.currentChannel = current;
+    ConnectOnPort(rig.host, 1, "!!BAD");
+    const int channel = rig.host.link.currentChannel;
+    ASSERT_GE(channel, 1);
+    const Channel& c = rig.host.channels.channels[channel];
+    ASSERT_TRUE(rig.RunUntil([&] { return c.status == kChannelFree; }, 200));
+    EXPECT_EQ(c.statusText, "");
+    EXPECT_EQ(rig.host.link.pendingConnect.channel, -1);
+    EXPECT_EQ(ScrollbackLine(c.scrollback, 1), "INVALID CALLSIGN");
+    std::string shown;
+    for (int row = 1; row <= rig.screen.grid.rows; ++row)
+      shown += RowText(rig.screen.grid, row) + "\n";
+    EXPECT_NE(shown.find("INVALID CALLSIGN"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("CONNECTING TO"), std::string::npos) << shown;
+  }
+}
+
 TEST(CallHfLinkTest, PactorStandbyCallsThePactorLink) {
   ConnectRig rig;
   rig.host.link.hfState = 14;

@@ -8,13 +8,14 @@
 #include "host/files/menu_bar_def.h"
 #include "platform/input/keys.h"
 #include "tests/host/core/host_rig.h"
+#include "tools/tncsim/control.h"
 
 namespace vh::test {
 namespace {
 
 // A station in host mode with its screen laid out, on the main loop.
 struct TypingRig : HostRig {
-  TypingRig() {
+  explicit TypingRig(const Config& cfg = StationTestConfig()) : HostRig(HostModeTnc(), cfg) {
     OpenAndLayOut();
     host().tncLink = 1;
   }
@@ -217,6 +218,54 @@ TEST(Keys, EditingTheTransmitLine) {
   EXPECT_TRUE(rig.Sent().empty());
 }
 
+TEST(Keys, TheTransmitRowShowsWhatIsHeldUpToItsEnd) {
+  struct Case {
+    int typed;
+    std::string row;  // the bottom row afterwards
+    int cursorCol;
+  };
+  const std::vector<Case> cases = {
+      {79, std::string(79, 'z') + " ", 80},
+      {80, std::string(80, 'z'), 1},  // the cursor wraps to the first column
+      {81, std::string(80, 'z'), 1},  // the 81st key is ignored
+  };
+  for (int windowRows : {2, 3}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(windowRows) + " rows, " + std::to_string(c.typed));
+      Config cfg = StationTestConfig();
+      cfg.XmitWindowLines = static_cast<std::int16_t>(windowRows);
+      TypingRig rig(cfg);
+      const int bottom = rig.host().screen.layout.rows;
+      const std::string above = rig.Row(bottom - 1);
+      rig.Type(std::string(static_cast<std::size_t>(c.typed), 'z'));
+      rig.Run();
+      EXPECT_EQ(rig.host().transmit.line.size(), std::min(c.typed, 80));
+      EXPECT_EQ(rig.Row(bottom), c.row);
+      EXPECT_EQ(rig.Row(bottom - 1), above);
+      EXPECT_EQ(rig.screen.cursor.row, bottom);
+      EXPECT_EQ(rig.screen.cursor.col, c.cursorCol);
+    }
+  }
+}
+
+TEST(CommandChannel, ARefusedModeWordIsEchoedWhereSentLinesGo) {
+  Config cfg = StationTestConfig();
+  cfg.XmitWindowLines = 3;
+  TypingRig rig(cfg);
+  rig.Type("STATUS");
+  rig.keys().Key(kKeyEnter);
+  rig.Type("K");
+  rig.keys().Key(kKeyEnter);
+  rig.Run();
+  // Each line echoed from the first column and followed by a line end; the line cleared.
+  const int bottom = rig.host().screen.layout.rows;
+  EXPECT_EQ(rig.Row(bottom - 2), "STATUS" + std::string(74, ' '));
+  EXPECT_EQ(rig.Row(bottom - 1), "K" + std::string(79, ' '));
+  EXPECT_EQ(rig.Row(bottom), std::string(80, ' '));
+  EXPECT_EQ(rig.host().transmit.line, "");
+  EXPECT_EQ(rig.Sent(), std::vector<std::string>{"C10 STATUS"});
+}
+
 TEST(Menu, ExitFromTheMenuEndsTheMainLoopThroughTheExitSequence) {
   TypingRig rig;
   BuildMenuBar(rig.host().platform, rig.host().menuBar, rig.host().config, kProgramVersion);
@@ -225,6 +274,53 @@ TEST(Menu, ExitFromTheMenuEndsTheMainLoopThroughTheExitSequence) {
   RunMainLoop(rig.host());
   EXPECT_EQ(rig.Frames().back(), "Q");
   EXPECT_FALSE(rig.station.dev.IsOpen());
+}
+
+TEST(ReceivedNotice, TheKeyThatClosesItIsTypedOnlyWhenItIsText) {
+  // An incoming connection's notice opens within a few ticks and stays for a second; the key
+  // comes while it is open.
+  constexpr std::int64_t kWhileOpen = 12;
+  struct Case {
+    const char* what;
+    int key;
+    int hfState;
+    std::string line;  // the transmit line afterwards, "AB" before
+  };
+  const std::vector<Case> cases = {
+      {"a letter is typed", 'C', kHfPacket, "ABC"},
+      {"a blank is typed", ' ', kHfPacket, "AB "},
+      {"Backspace edits", kKeyBackspace, kHfPacket, "A"},
+      {"Enter only closes", kKeyEnter, kHfPacket, "AB"},
+      {"Esc only closes", kKeyEscape, kHfPacket, "AB"},
+      {"F1 only closes", kKeyF1, kHfPacket, "AB"},
+      {"in HF keyboard mode nothing is keyed", 'C', 14, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TypingRig rig;
+    if (c.hfState != kHfPacket) {
+      rig.host().link.hfState = c.hfState;
+      rig.host().transmit.hfKeyboard = true;
+      rig.host().link.keyboardChannel = HfChannel(rig.host().channels);
+    } else {
+      rig.host().transmit.line = "AB";
+    }
+    ASSERT_EQ(tncsim::RunControlCommand(rig.station.sim, "incoming 1 K1ABC"), "OK\n");
+    rig.keys().KeyAt(kWhileOpen, c.key);
+    rig.Run();
+    EXPECT_GT(rig.Shown("STATUS MESSAGE"), 0);
+    EXPECT_EQ(rig.host().transmit.line, c.line);
+    EXPECT_EQ(rig.host().transmit.hfKeyedLine, "");
+    EXPECT_TRUE(rig.Sent().empty()) << rig.Sent().front();
+    EXPECT_EQ(rig.host().channels.channels[0].status, kChannelFree);
+  }
+  // What was typed goes out with the Enter that follows, on the command channel.
+  TypingRig rig;
+  ASSERT_EQ(tncsim::RunControlCommand(rig.station.sim, "incoming 1 K1ABC"), "OK\n");
+  rig.keys().KeyAt(kWhileOpen, 'C');
+  rig.keys().KeyAt(kWhileOpen + 40, kKeyEnter);
+  rig.Run();
+  EXPECT_EQ(rig.Sent(), std::vector<std::string>{"C10 C"});
 }
 
 }  // namespace

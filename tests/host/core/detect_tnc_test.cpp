@@ -6,6 +6,7 @@
 
 #include "platform/input/keys.h"
 #include "tests/host/core/host_rig.h"
+#include "tools/tncsim/control.h"
 
 namespace vh::test {
 namespace {
@@ -142,6 +143,18 @@ TEST(DetectTnc, OldFirmwareEndsWithTheUpgradeMessage) {
   EXPECT_EQ(DetectTnc(rig.host()), 0);
   EXPECT_GT(rig.Shown("This program requires a later version of firmware."), 0);
   EXPECT_EQ(rig.Commands().back(), "VERSION");
+}
+
+TEST(DetectTnc, MonitoredPacketsReadWithTheVersionAnswerAreNotTakenForIt) {
+  // Monitoring is on from the third set-up command; packets that come in the same read as the
+  // VERSION answer, one of them reading "EH?", must neither end detection nor shift the
+  // position the firmware number is read at.
+  HostRig rig(TncStartingIn(StartState::Host));
+  rig.OpenAndLayOut();
+  ASSERT_EQ(tncsim::RunControlCommand(rig.station.sim, "monitor 1 400 25 EH? QRZ"), "OK\n");
+  EXPECT_EQ(DetectTnc(rig.host()), 1);
+  EXPECT_EQ(rig.Shown("This program requires a later version of firmware."), 0);
+  EXPECT_EQ(rig.host().config.TncModel, 53);
 }
 
 TEST(DetectTnc, UnsetClockIsSetAfterFifteenSecondsUnlessNIsPressed) {

@@ -338,5 +338,46 @@ TEST(WaitBox, ShownDuringWaitsAndRemovedOnClose) {
   EXPECT_EQ(rig.Row(12), std::string(80, '*'));
 }
 
+TEST(StackedBoxes, EachKeepsItsFrameAndPutsBackWhatWasUnder) {
+  // A message (a command file missing at the exit) or a notice over a wait box.
+  for (bool notice : {false, true}) {
+    SCOPED_TRACE(notice ? "notice" : "message");
+    UiRig rig;
+    for (int r = 1; r <= 25; ++r)
+      PutText(rig.screen.grid, r, 1, std::string(80, '*'), 0x07);
+    const CellGrid original = rig.screen.grid;
+    WaitBox wait =
+        OpenWaitBox(rig.platform, "     Restoring TNC to normal operation:  Please wait... ");
+    const CellGrid below = rig.screen.grid;
+    rig.input.KeyAt(5, kKeyEnter);  // timed, so the box is drawn while it waits
+    const std::string top = "Invalid name";
+    if (notice) {
+      NoticeBox(rig.platform, "Invalid name or file doesn't exist", 3);
+    } else {
+      MessageBox(rig.platform, "Invalid name or file doesn't exist");
+    }
+    // While the upper box was open its text row was framed on its own, down to its corner.
+    const CellGrid& shown = rig.screen.lastForced;
+    int row = 0, col = 0;
+    for (int r = 1; r <= 25 && row == 0; ++r) {
+      const std::size_t at = RowText(shown, r).find(top);
+      if (at != std::string::npos) row = r, col = static_cast<int>(at) + 1;
+    }
+    ASSERT_GT(row, 0);
+    int left = col - 1;
+    while (left > 1 && ReadCell(shown, row, left).ch == ' ')
+      --left;
+    EXPECT_EQ(ReadCell(shown, row, left).ch, 0xB3) << RowText(shown, row);
+    int bottom = row;
+    while (bottom < 25 && ReadCell(shown, bottom, left).ch == 0xB3)
+      ++bottom;
+    EXPECT_EQ(ReadCell(shown, bottom, left).ch, 0xC0) << RowText(shown, bottom);
+    // Back to the wait box as it was, then to the screen under it.
+    EXPECT_TRUE(rig.screen.grid.cells == below.cells);
+    CloseWaitBox(rig.platform, wait);
+    EXPECT_TRUE(rig.screen.grid.cells == original.cells);
+  }
+}
+
 }  // namespace
 }  // namespace vh
