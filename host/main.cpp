@@ -1,11 +1,13 @@
 // host: the terminal program. Builds the Linux platform (clock, files, terminal, keyboard,
-// serial device, speaker), runs the program on it and gives the terminal back on every way
-// out before anything is printed.
+// serial device, speaker, printer, memory), runs the program on it and gives the terminal back on
+// every way out before anything is printed.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config_file.h"
@@ -22,22 +24,30 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/dos_path.h"
 #include "platform/sys/files.h"
+#include "platform/sys/linux_printer.h"
+#include "platform/sys/memory.h"
+#include "platform/version.h"
 
 namespace vh {
 namespace {
+
+// The menu bar shows the same release as --version.
+static_assert(std::string_view(kProgramVersion) == kVersion);
 
 constexpr const char* kUsage =
     "Usage: host [CONFIGURATION]\n"
     "\n"
     "The terminal for a multi-mode TNC in host mode. CONFIGURATION names the configuration\n"
-    "file written by rigprep (default VH2PLUS.CFG in the current directory); everything on\n"
-    "the command line, trimmed, is taken as that name.\n"
+    "file written by rigprep or cfgtool (default VH2PLUS.CFG in the current directory);\n"
+    "everything on the command line, trimmed, is taken as that name. host needs a\n"
+    "terminal of at least 80 columns by 25 rows.\n"
     "\n"
     "Environment:\n"
     "  VARNHOLD_COM<N>     device of serial port N (default /dev/ttyS<N-1>)\n"
     "  VARNHOLD_DRIVE_<X>  directory of drive X: (C: is the start directory)\n"
     "  VARNHOLD_LPT<N>     printer N: a file, a device or |command\n"
     "\n"
+    "Options:\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 
@@ -74,12 +84,23 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::printf("host %s\n", kProgramVersion);
+    std::printf("host %s\n", kVersion);
     return 0;
   }
+  // Without a terminal the screen would be written as escape sequences into a file or pipe.
+  if (isatty(STDOUT_FILENO) == 0) {
+    std::fputs("host: needs a terminal\n", stderr);
+    return 255;
+  }
   InstallSignalHandlers();
+  // A write past a file-size limit fails with "Disk is full", and a print command that ends
+  // early makes the printer "not ready"; neither may end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
 
   LinuxClock clock;
+  LinuxPrinter printer;
+  LinuxMemory memory;
   LinuxFiles files(DriveMapFromEnvironment(StartDirectory()));
   LinuxSerialDevice serial;
   TerminalSession session;
@@ -105,6 +126,8 @@ int Run(const std::vector<std::string>& args) {
   platform.serial = &serial;
   platform.screen = &screen;
   platform.speaker = &speaker;
+  platform.printer = &printer;
+  platform.memory = &memory;
   AttachInput(platform, input);
 
   RunOutcome outcome;

@@ -11,6 +11,7 @@
 #include "config/config_file.h"
 #include "platform/sys/dos_error.h"
 #include "platform/sys/files.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const char kUsage[] =
     "       cfgtool new [--force] FILE [Field=value ...]\n"
     "       cfgtool set FILE Field=value ...\n"
     "       cfgtool fields\n"
+    "       cfgtool --help | --version\n"
     "\n"
     "show    prints every field of the configuration record as 'Field = value'\n"
     "        (text trimmed, CommSpeed as its baud rate).\n"
@@ -133,6 +135,10 @@ int main(int argc, char** argv) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     std::fputs(kUsage, args.empty() ? stderr : stdout);
     return args.empty() ? kExitUsage : 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("cfgtool %s\n", kVersion);
+    return 0;
   }
   LinuxFiles files(DriveMapFromEnvironment(CurrentDirectory()));
   const std::string& command = args[0];

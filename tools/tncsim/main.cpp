@@ -16,6 +16,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/version.h"
 #include "tools/tncsim/control.h"
 #include "tools/tncsim/control_socket.h"
 #include "tools/tncsim/engine.h"
@@ -187,6 +188,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << tncsim::HelpText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "tncsim " << vh::kVersion << "\n";
     return 0;
   }
   return Run(options);

@@ -91,6 +91,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.help = true;
       return true;
     }
+    if (a == "--version") {
+      o.version = true;
+      return true;
+    }
     if (a == "--ask-call") {
       (o.tncs.empty() ? defaults : o.tncs.back().config).askCall = true;
       continue;
@@ -223,6 +227,7 @@ Scripting and records:
                          (send "help" for the list)
   --trace FILE           every frame both ways, with timestamps
   --help                 this text
+  --version              the version
 )";
 }
 

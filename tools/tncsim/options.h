@@ -23,6 +23,7 @@ struct Options {
   std::string controlPath;
   std::string tracePath;
   bool help = false;
+  bool version = false;
 };
 
 /// Parses the arguments (without the program name). False with a message on a bad command line.

@@ -2,8 +2,11 @@
 // each key as its code in decimal (Shift+F1 shows -84) and each mouse press with its cell,
 // and draws the 16 colours, blink and a line of control bytes that must show as glyphs.
 // Ctrl+Q or "Exit" in the menu ends it.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/input/curses_input.h"
 #include "platform/input/keys.h"
@@ -14,6 +17,7 @@
 #include "platform/screen/text_windows.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menu_bar.h"
+#include "platform/version.h"
 
 namespace vh {
 namespace {
@@ -23,6 +27,18 @@ constexpr std::uint8_t kEchoAttr = 0x1E;
 constexpr int kEchoRow = 12;
 constexpr int kResultRow = 14;
 constexpr int kHistoryWindow = 1;
+
+constexpr const char* kUsage =
+    "Usage: uidemo\n"
+    "\n"
+    "Tries the terminal by hand: shows every dialog form from its menu bar (Alt+B, Alt+S,\n"
+    "Alt+X), each key and mouse press as the program's code, the 16 colours and the\n"
+    "box-drawing characters. Needs a terminal of at least 80 columns by 25 rows; Ctrl+Q or\n"
+    "Exit in the menu ends it.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
 
 enum Menu { kBoxes = 1, kSounds = 2, kQuit = 3 };
 
@@ -200,7 +216,25 @@ int Run() {
 }  // namespace
 }  // namespace vh
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") {
+    std::fputs(vh::kUsage, stdout);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("uidemo %s\n", vh::kVersion);
+    return 0;
+  }
+  if (!args.empty()) {
+    std::fprintf(stderr, "uidemo: unexpected argument %s\nTry uidemo --help.\n", args[0].c_str());
+    return 2;
+  }
+  // Without a terminal the screen would be written as escape sequences into a file or pipe.
+  if (isatty(STDOUT_FILENO) == 0) {
+    std::fputs("uidemo: needs a terminal\n", stderr);
+    return 1;
+  }
   try {
     return vh::Run();
   } catch (const vh::ProgramExit& e) {
