@@ -33,6 +33,7 @@ struct Channel {
   std::string lastSentLine;
   std::string savedEditLine;  // the transmit line when the operator left the Channel
   int captureFile = 0;        // handle in the capture table, 0 when none
+  std::string captureName;    // the captured file's name as typed, empty when none
 };
 
 struct ChannelTables {

@@ -1,5 +1,7 @@
 #include "host/channels/scrollback.h"
 
+#include <algorithm>
+
 namespace vh {
 
 namespace {
@@ -69,6 +71,41 @@ void StoreText(Scrollback& sb, std::string_view text) {
     if (remainder.empty()) break;
     part += remainder;
   }
+}
+
+void ReplaceScrollback(Scrollback& sb, const std::vector<std::string>& lines) {
+  const std::size_t size = sb.ring.size();
+  if (size == 0) return;
+  const int counter = sb.lineCounter;
+  const std::string filling = LineAt(sb, counter);
+  std::vector<std::string> pieces;
+  std::size_t counterPiece = 0;  // 1-based piece of the line being filled; 0 when cut or gone
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (static_cast<int>(i) + 1 == counter && line.size() <= kScrollbackLineWidth) {
+      counterPiece = pieces.size() + 1;
+    }
+    std::size_t at = 0;
+    do {
+      pieces.push_back(line.substr(at, kScrollbackLineWidth));
+      at += kScrollbackLineWidth;
+    } while (at < line.size());
+  }
+  std::size_t used = counterPiece;
+  for (std::size_t i = pieces.size(); i > used; --i) {
+    if (!pieces[i - 1].empty()) used = i;
+  }
+  used = std::max<std::size_t>(used, 1);
+  if (pieces.size() < used) pieces.resize(used);
+  const std::size_t first = used > size ? used - size : 0;
+  const std::string partial = sb.partialLine;
+  ResetScrollback(sb, static_cast<int>(size));
+  for (std::size_t i = first; i < used; ++i)
+    sb.ring[i - first] = pieces[i];
+  sb.lineCounter = static_cast<int>(used - first);
+  // The line being filled goes on with the text not yet ended; an edited last line is that text.
+  const std::string& last = sb.ring[used - first - 1];
+  sb.partialLine = used == counterPiece && last == filling ? partial : last;
 }
 
 }  // namespace vh

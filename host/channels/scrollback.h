@@ -34,4 +34,10 @@ const std::string& ScrollbackLine(const Scrollback& sb, int index);
 // written into the line being filled when more text arrives.
 void StoreText(Scrollback& sb, std::string_view text);
 
+// Puts edited lines back as the scrollback: lines longer than 252 characters are cut as
+// received text is, the lines after the last non-empty one and after the line being filled are
+// dropped, only the last L are kept, and the line counter stands on the last of them, which
+// received text goes on filling. Unedited lines come back as they were.
+void ReplaceScrollback(Scrollback& sb, const std::vector<std::string>& lines);
+
 }  // namespace vh

@@ -5,11 +5,10 @@
 #include "config/config_limits.h"
 #include "host/channels/dispatch.h"
 #include "host/channels/switch_channel.h"
+#include "host/commands/hf_entries.h"
 #include "host/commands/hf_modes.h"
 #include "host/core/host.h"
 #include "host/link/frames.h"
-#include "host/link/link_trace.h"
-#include "host/link/serial_port.h"
 #include "host/link/tnc_hold.h"
 #include "platform/ui/dialogs.h"
 
@@ -156,10 +155,7 @@ void CallHfLink(Host& host) {
   SendFrame(host, std::string{kFend, 'X', kFend});
   WaitTicks(host.platform, 5);
   SendTncCommand(host, 2, mode + " " + call);
-  WaitTicks(host.platform, 9);
-  const std::string answer = SerialRead(host, host.serial.openPort, 1000);
-  TraceReceived(host, answer);
-  if (UpperText(answer).find("EH?") != std::string::npos) {
+  if (AnswerRefused(TakeHfAnswer(host))) {
     HeldNotice(host, "Improperly formed SELCAL - See ZEV manual");
     ReturnToPacket(host);
     return;

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "host/commands/hf_entries.h"
 #include "host/commands/hf_modes.h"
-#include "host/commands/later_commands.h"
 #include "host/core/host.h"
 #include "host/link/frames.h"
 #include "host/link/tnc_hold.h"
@@ -119,6 +119,27 @@ void CwBandwidth(Host& host) {
   ReturnToPacket(host);
   SendTncCommand(host, 2, "CWBAND " + r.text);
   EnterCw(host);
+}
+
+void ChoosePactorSpeed(Host& host) {
+  const int choice =
+      HeldMessageBox(host, "Use TAB to select speed for PACTOR", {"Auto", "100 Baud", "200 Baud"});
+  if (choice >= 1 && choice <= 3) SendOneLetter(host, static_cast<char>('0' + choice - 1));
+}
+
+void ChooseZmodSpeed(Host& host) {
+  ChoiceBoxSpec box;
+  box.title = "ZMOD Speed";
+  box.text = "Select the ZMOD data rate.";
+  box.items = {"100", "200", "300", "Auto"};
+  box.width = 40;
+  box.current = 4;
+  box.escapeLeaves = true;
+  HoldTnc(host);
+  const int choice = ChoiceBox(host.platform, box);
+  ReleaseTnc(host);
+  // The rates are [1] to [3]; Auto is [0].
+  if (choice >= 1 && choice <= 4) SendOneLetter(host, static_cast<char>('0' + choice % 4));
 }
 
 }  // namespace vh

@@ -28,4 +28,9 @@ void HfInvertKey(Host& host);  // Shift+F3
 // Asks for the CW bandwidth and sends "CWBAND n" to port 2 between standby and CW again.
 void CwBandwidth(Host& host);
 
+// The data rate of a PACTOR link: Auto [0], 100 Baud [1] or 200 Baud [2]; Escape sends nothing.
+void ChoosePactorSpeed(Host& host);
+// The data rate of a ZMOD link: 100 [1], 200 [2], 300 [3] or Auto [0]; Escape sends nothing.
+void ChooseZmodSpeed(Host& host);
+
 }  // namespace vh

@@ -1,12 +1,14 @@
 #include "host/commands/menu_commands.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "host/commands/capture.h"
 #include "host/commands/connect.h"
+#include "host/commands/hf_menu.h"
+#include "host/commands/scrollback_commands.h"
 #include "host/commands/settings.h"
 #include "host/core/host.h"
+#include "host/files/file_editing.h"
 #include "host/link/tnc_hold.h"
+#include "platform/sys/memory.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menu_bar.h"
 
@@ -17,6 +19,8 @@ namespace {
 constexpr int kMenuPort1 = 1, kMenuPort2 = 2, kMenuDisconnect = 3;
 constexpr int kItemConnect = 1, kItemQuickConnect = 2, kItemDisconnect = 1;
 constexpr int kMenuConfig = 4, kItemSave = 1;
+constexpr int kMenuFile = 5;
+constexpr int kMenuTerm = 6, kItemPrintChannel = 6;
 constexpr int kMenuExit = 9, kItemExit = 1, kItemVersion = 2;
 
 }  // namespace
@@ -25,18 +29,46 @@ std::string AboutText(long long freeMemory, int firmware) {
   return "Varnhold|Memory=" + std::to_string(freeMemory) + " TNC=" + std::to_string(firmware);
 }
 
-long long FreeMemoryBytes() {
-  std::ifstream in("/proc/meminfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("MemAvailable:", 0) != 0) continue;
-    std::istringstream fields(line.substr(13));
-    long long kib = 0;
-    fields >> kib;
-    return kib * 1024;
-  }
-  return 0;
+namespace {
+
+long long FreeMemoryBytes(Host& host) {
+  const long long free = host.platform.memory != nullptr ? host.platform.memory->FreeBytes() : 0;
+  return free > 0 ? free : 0;
 }
+
+// Menu 5, "File", and the printing toggle of menu 6; false for the items that come later.
+bool FileMenuCommand(Host& host, const MenuChoice& choice) {
+  if (choice.menu == kMenuTerm && choice.item == kItemPrintChannel) {
+    TogglePrinting(host);
+    return true;
+  }
+  if (choice.menu != kMenuFile) return false;
+  bool cancelled = false;
+  switch (choice.item) {
+    case 1:
+      EditBuffer(host);
+      return true;
+    case 2:
+      EditFile(host, "", "", cancelled);
+      return true;
+    case 3:
+      DeleteFile(host);
+      return true;
+    case 5:
+      SaveScrollback(host);
+      return true;
+    case 6:
+      PrintScrollback(host);
+      return true;
+    case 8:
+      ToggleCapture(host);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 bool RunMenu(Host& host, const MenuChoice& choice) {
   HoldTnc(host);
@@ -45,7 +77,8 @@ bool RunMenu(Host& host, const MenuChoice& choice) {
     host.exitRequest = true;
     exitChosen = true;
   } else if (choice.menu == kMenuExit && choice.item == kItemVersion) {
-    MessageBox(host.platform, AboutText(FreeMemoryBytes(), host.config.TncModel), {"OK", "", ""});
+    MessageBox(host.platform, AboutText(FreeMemoryBytes(host), host.config.TncModel),
+               {"OK", "", ""});
   } else if ((choice.menu == kMenuPort1 || choice.menu == kMenuPort2) &&
              choice.item == kItemConnect) {
     ConnectOnPort(host, choice.menu, "");
@@ -57,7 +90,9 @@ bool RunMenu(Host& host, const MenuChoice& choice) {
     DisconnectCurrent(host);
   } else if (choice.menu == kMenuConfig && choice.item == kItemSave) {
     SaveConfig(host);
-  } else {
+  } else if (HfMenuCommand(host, choice)) {
+    // Menu 2's HF mode items.
+  } else if (!FileMenuCommand(host, choice)) {
     RunOtherMenuCommand(host, choice);
   }
   ReleaseTnc(host);

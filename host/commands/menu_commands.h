@@ -12,13 +12,10 @@ struct MenuChoice;
 // Carries out the chosen item; returns whether "Exit" was chosen.
 bool RunMenu(Host& host, const MenuChoice& choice);
 
-// Every item besides Exit, Version and Save Configuration.
+// Every item besides Exit, Version, Save Configuration, the connect items and the file items.
 void RunOtherMenuCommand(Host& host, const MenuChoice& choice);
 
 // The About box text: the program name, free memory and the TNC's firmware number.
 std::string AboutText(long long freeMemory, int firmware);
-
-// Free memory in bytes as the system reports it (MemAvailable); 0 when it cannot tell.
-long long FreeMemoryBytes();
 
 }  // namespace vh

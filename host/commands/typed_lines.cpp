@@ -106,7 +106,8 @@ void SendLine(Host& host, int channel, const std::string& line, bool endOfLine) 
   std::string text = line;
   if (host.config.XmitTranslate != 0) Translate(text, host.translation.transmit);
   const Channel& ch = host.channels.channels[channel];
-  if (!text.empty() && ch.captureFile != 0) AppendToCapture(host, channel, text + "\r\n");
+  if (!text.empty() && ch.captureFile != 0)
+    AppendToCapture(host, channel, text + "\r\n", CaptureWriter::kTypedLine);
 
   std::string frame{kFend, 'D'};
   if (ch.status == kChannelConnected && !ch.portByte.empty()) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "tools/tncsim/engine.h"
+#include "tools/tncsim/hf_air.h"
 #include "tools/tncsim/links.h"
 #include "tools/tncsim/stations.h"
 #include "tools/tncsim/text.h"
@@ -69,31 +70,64 @@ void SetMode(Tnc& t, HfMode mode) {
   t.hf.calling = false;
   t.hf.linked = false;
   t.hf.iss = false;
+  t.hf.ending = false;
   t.hf.tries = 0;
   t.hf.received.clear();
+  t.hf.fecSelcal.clear();
+  t.hf.heard.clear();
   ++t.hf.generation;
 }
 
-void ReleasePartner(Sim& sim, Tnc& t) {
-  if (t.hf.station >= 0 && t.hf.station < static_cast<int>(sim.stations.size())) {
-    sim.stations[t.hf.station].hfTnc = -1;
+void EndLinkLater(Sim& sim, int tnc, const std::string& report);
+
+// The TNC leaves its link partner; a partner TNC that was not ending the link too has lost it.
+void ReleasePartner(Sim& sim, int tnc) {
+  HfState& hf = sim.tncs[tnc].hf;
+  if (hf.station >= 0 && hf.station < static_cast<int>(sim.stations.size())) {
+    sim.stations[hf.station].hfTnc = -1;
   }
-  t.hf.station = -1;
+  hf.station = -1;
+  int peer = hf.peerTnc;
+  hf.peerTnc = -1;
+  if (peer < 0 || sim.tncs[peer].hf.peerTnc != tnc) return;
+  HfState& far = sim.tncs[peer].hf;
+  far.peerTnc = -1;
+  if (!far.ending) EndLinkLater(sim, peer, "<LINK FAILED " + far.partner + ">");
 }
 
 // The link has ended: back to the standby it came from.
 void EndLink(Sim& sim, int tnc, const std::string& report) {
   Tnc& t = sim.tncs[tnc];
-  ReleasePartner(sim, t);
+  FlushHeard(sim, tnc);
+  ReleasePartner(sim, tnc);
   SetMode(t, t.hf.standby == HfMode::Packet ? HfMode::PactorStandby : t.hf.standby);
   SendHfStatus(sim, tnc, report);
+}
+
+// The link goes down after the turn-around time; nothing is keyed meanwhile.
+void EndLinkLater(Sim& sim, int tnc, const std::string& report) {
+  HfState& hf = sim.tncs[tnc].hf;
+  hf.ending = true;
+  hf.calling = false;
+  hf.keying = false;
+  uint64_t generation = ++hf.generation;
+  Schedule(sim, sim.now + kTurnUs, [tnc, generation, report](Sim& s) {
+    if (s.tncs[tnc].hf.generation == generation) EndLink(s, tnc, report);
+  });
+}
+
+// The partner TNC of `tnc`, when it is linked with it; -1 otherwise.
+int PeerOf(const Sim& sim, int tnc) {
+  int peer = sim.tncs[tnc].hf.peerTnc;
+  return peer >= 0 && sim.tncs[peer].hf.peerTnc == tnc ? peer : -1;
 }
 
 void KeyNext(Sim& sim, int tnc, uint64_t generation);
 void PartnerTurn(Sim& sim, int tnc);
 
 bool CanKey(const HfState& hf) {
-  return (IsKeyboardMode(hf.mode) && hf.transmitting) || (IsArq(hf.mode) && hf.linked && hf.iss);
+  return (IsKeyboardMode(hf.mode) && hf.transmitting) ||
+         (IsArq(hf.mode) && hf.linked && hf.iss && !hf.ending);
 }
 
 void StartKeying(Sim& sim, int tnc) {
@@ -105,16 +139,48 @@ void StartKeying(Sim& sim, int tnc) {
            [tnc, generation](Sim& s) { KeyNext(s, tnc, generation); });
 }
 
+// The partner TNC starts sending once the link has turned, unless either end broke in or left.
+void PeerTakesOver(Sim& sim, int tnc) {
+  int peer = PeerOf(sim, tnc);
+  if (peer < 0 || sim.tncs[tnc].hf.iss || sim.tncs[tnc].hf.ending) return;
+  HfState& far = sim.tncs[peer].hf;
+  if (far.iss || far.ending) return;
+  far.iss = true;
+  far.received.clear();
+  SendFrameToHost(sim, peer, 'I', '2', '1', "");
+  StartKeying(sim, peer);
+}
+
 // The over passes to the partner once everything typed has been keyed.
 void OverToPartner(Sim& sim, int tnc) {
   HfState& hf = sim.tncs[tnc].hf;
   hf.iss = false;
   hf.stopWhenEmpty = false;
   SendFrameToHost(sim, tnc, 'I', '2', '0', "");
+  if (int peer = PeerOf(sim, tnc); peer >= 0) FlushHeard(sim, peer);
   uint64_t generation = hf.generation;
   Schedule(sim, sim.now + kTurnUs, [tnc, generation](Sim& s) {
-    if (s.tncs[tnc].hf.generation == generation) PartnerTurn(s, tnc);
+    if (s.tncs[tnc].hf.generation != generation) return;
+    if (s.tncs[tnc].hf.peerTnc >= 0) {
+      PeerTakesOver(s, tnc);
+    } else {
+      PartnerTurn(s, tnc);
+    }
   });
+}
+
+// The partner TNC broke in: this end stops sending and keeps what it has not keyed for its
+// next over.
+void BrokenIn(Sim& sim, int tnc) {
+  HfState& hf = sim.tncs[tnc].hf;
+  if (!hf.iss) return;
+  ++hf.generation;
+  hf.keying = false;
+  hf.iss = false;
+  hf.stopWhenEmpty = false;
+  hf.received.clear();
+  if (int peer = PeerOf(sim, tnc); peer >= 0) FlushHeard(sim, peer);
+  SendFrameToHost(sim, tnc, 'I', '2', '0', "");
 }
 
 // Nothing left to key: a pending "E" takes effect now.
@@ -141,15 +207,27 @@ void KeyNext(Sim& sim, int tnc, uint64_t generation) {
   char c = hf.txBuffer.front();
   hf.txBuffer.erase(0, 1);
   if (t.params["XMITECHO"] == "ON") SendFrameToHost(sim, tnc, 'E', '2', '0', std::string(1, c));
+  int peer = PeerOf(sim, tnc);
   if (hf.linked) {
     hf.received += c;
     // The AMTOR over signal passes the turn as soon as it is keyed.
     if (hf.mode == HfMode::AmtorArq && hf.received.size() >= 2 &&
         hf.received.compare(hf.received.size() - 2, 2, "+?") == 0) {
       hf.received.resize(hf.received.size() - 2);
+      // The far end shows the signal's "+" only if it had passed it on already.
+      if (peer >= 0 && !sim.tncs[peer].hf.heard.empty() && sim.tncs[peer].hf.heard.back() == '+') {
+        sim.tncs[peer].hf.heard.pop_back();
+      }
       OverToPartner(sim, tnc);
       return;
     }
+    if (peer >= 0) {
+      Hear(sim, peer, c);
+      // The partner TNC has each character already; the last is kept to spot "+?".
+      hf.received.erase(0, hf.received.size() - 1);
+    }
+  } else {
+    BroadcastKeyed(sim, tnc, c);
   }
   if (hf.txBuffer.empty()) {
     BufferEmpty(sim, tnc);
@@ -198,10 +276,38 @@ void PartnerTurn(Sim& sim, int tnc) {
   PartnerSend(sim, tnc, answer, hangUp);
 }
 
+// The call from `caller` is answered by TNC `callee`: the caller sends first.
+void LinkTncs(Sim& sim, int caller, int callee) {
+  Tnc& a = sim.tncs[caller];
+  Tnc& b = sim.tncs[callee];
+  HfMode standby = b.hf.mode;
+  FlushHeard(sim, callee);
+  SetMode(b, a.hf.mode);
+  b.hf.standby = standby;
+  b.hf.linked = true;
+  b.hf.peerTnc = caller;
+  // An AMTOR link carries SELCALs only; the answering end learns the caller's.
+  b.hf.partner = a.hf.mode == HfMode::AmtorArq ? SelcalOf(a.cfg.myCall) : a.cfg.myCall;
+  a.hf.calling = false;
+  a.hf.linked = true;
+  a.hf.iss = true;
+  a.hf.peerTnc = callee;
+  SendHfStatus(sim, caller, "<LINKED TO " + a.hf.partner + ">");
+  SendFrameToHost(sim, caller, 'I', '2', '1', "");
+  SendHfStatus(sim, callee, "<LINKED TO " + b.hf.partner + ">");
+  SendFrameToHost(sim, callee, 'I', '2', '0', "");
+  StartKeying(sim, caller);
+}
+
 void CallStep(Sim& sim, int tnc, uint64_t generation) {
   Tnc& t = sim.tncs[tnc];
   HfState& hf = t.hf;
   if (hf.generation != generation || !hf.calling) return;
+  int callee = FindAnsweringTnc(sim, tnc, hf.mode, hf.partner);
+  if (callee >= 0) {
+    LinkTncs(sim, tnc, callee);
+    return;
+  }
   int found = -1;
   for (size_t i = 0; i < sim.stations.size() && found < 0; ++i) {
     const Station& st = sim.stations[i];
@@ -226,6 +332,7 @@ void CallStep(Sim& sim, int tnc, uint64_t generation) {
   sim.stations[found].hfTnc = tnc;
   sim.stations[found].peer = t.cfg.myCall;
   SendHfStatus(sim, tnc, "<LINKED TO " + hf.partner + ">");
+  SendFrameToHost(sim, tnc, 'I', '2', '1', "");
   StartKeying(sim, tnc);
 }
 
@@ -268,19 +375,6 @@ const ModeWord kModeWords[] = {
 
 }  // namespace
 
-std::string SelcalOf(const std::string& call) {
-  std::string letters;
-  for (char c : Upper(call)) {
-    if (std::isalpha(static_cast<unsigned char>(c))) letters += c;
-  }
-  if (letters.empty()) return "XXXX";
-  std::string selcal = letters.substr(0, 1);
-  selcal += letters.size() > 3 ? letters.substr(letters.size() - 3) : letters.substr(1);
-  while (selcal.size() < 4)
-    selcal += 'X';
-  return selcal;
-}
-
 std::optional<std::string> HfCommand(Sim& sim, int tnc, const std::string& verb,
                                      const std::string& arg) {
   const ModeWord* found = nullptr;
@@ -302,10 +396,14 @@ std::optional<std::string> HfCommand(Sim& sim, int tnc, const std::string& verb,
   }
   if (mode == HfMode::Fec && !arg.empty() && !IsSelcal(Upper(arg))) return std::string("EH?");
   if (!arg.empty() && !IsKeyboardMode(mode)) return std::string("EH?");
-  ReleasePartner(sim, t);
+  FlushHeard(sim, tnc);
+  ReleasePartner(sim, tnc);
   SetMode(t, mode);
   t.hf.standby = mode;
-  if (mode == HfMode::Fec && !arg.empty()) t.hf.transmitting = true;
+  if (mode == HfMode::Fec && !arg.empty()) {
+    t.hf.transmitting = true;
+    t.hf.fecSelcal = Upper(arg);
+  }
   if (mode == HfMode::Cw) {
     int wpm = arg.empty() ? 0 : ParseInt(arg, 0);
     if (wpm > 0) {
@@ -335,7 +433,8 @@ void HfControlFrame(Sim& sim, int tnc, char letter) {
   HfState& hf = t.hf;
   switch (letter) {
     case 'X':
-      ReleasePartner(sim, t);
+      FlushHeard(sim, tnc);
+      ReleasePartner(sim, tnc);
       SetMode(t, HfMode::Packet);
       hf.standby = HfMode::Packet;
       return;
@@ -344,17 +443,18 @@ void HfControlFrame(Sim& sim, int tnc, char letter) {
         hf.transmitting = true;
         hf.stopWhenEmpty = false;
         StartKeying(sim, tnc);
-      } else if (IsArq(hf.mode) && hf.linked && !hf.iss) {
-        // Break-in: the partner's unsent answer is dropped.
+      } else if (IsArq(hf.mode) && hf.linked && !hf.iss && !hf.ending) {
+        // Break-in: a station's unsent answer is dropped, a partner TNC goes to receive.
         ++hf.generation;
         hf.keying = false;
         hf.iss = true;
+        if (int peer = PeerOf(sim, tnc); peer >= 0) BrokenIn(sim, peer);
         SendFrameToHost(sim, tnc, 'I', '2', '1', "");
         StartKeying(sim, tnc);
       }
       return;
     case 'E':
-      if ((IsKeyboardMode(hf.mode) && hf.transmitting) || (hf.linked && hf.iss)) {
+      if ((IsKeyboardMode(hf.mode) && hf.transmitting) || (hf.linked && hf.iss && !hf.ending)) {
         hf.stopWhenEmpty = true;
         if (hf.txBuffer.empty() && !hf.keying) BufferEmpty(sim, tnc);
       }
@@ -366,12 +466,11 @@ void HfControlFrame(Sim& sim, int tnc, char letter) {
       }
       return;
     case 'D':
-      if (hf.linked || hf.calling) {
-        uint64_t generation = ++hf.generation;
-        hf.calling = false;
-        Schedule(sim, sim.now + kTurnUs, [tnc, generation](Sim& s) {
-          if (s.tncs[tnc].hf.generation == generation) EndLink(s, tnc, "<TOR STANDBY>");
-        });
+      if ((hf.linked || hf.calling) && !hf.ending) {
+        // Both ends go back to their standby together.
+        int peer = PeerOf(sim, tnc);
+        EndLinkLater(sim, tnc, "<TOR STANDBY>");
+        if (peer >= 0 && !sim.tncs[peer].hf.ending) EndLinkLater(sim, peer, "<TOR STANDBY>");
       }
       return;
     case '?':
@@ -393,7 +492,7 @@ void HfControlFrame(Sim& sim, int tnc, char letter) {
 
 void HfReset(Sim& sim, int tnc) {
   Tnc& t = sim.tncs[tnc];
-  ReleasePartner(sim, t);
+  ReleasePartner(sim, tnc);
   SetMode(t, HfMode::Packet);
   t.hf.standby = HfMode::Packet;
 }
@@ -437,6 +536,13 @@ std::string HfEndLink(Sim& sim, int tnc, bool failed) {
   Tnc& t = sim.tncs[tnc];
   if (!t.hf.linked) return "no HF link";
   std::string partner = t.hf.partner;
+  if (int peer = PeerOf(sim, tnc); peer >= 0) {
+    // The channel fails, or the link ends, for both ends alike.
+    std::string far = sim.tncs[peer].hf.partner;
+    t.hf.peerTnc = -1;
+    sim.tncs[peer].hf.peerTnc = -1;
+    EndLink(sim, peer, failed ? "<LINK FAILED " + far + ">" : "<TOR STANDBY>");
+  }
   EndLink(sim, tnc, failed ? "<LINK FAILED " + partner + ">" : "<TOR STANDBY>");
   return "";
 }

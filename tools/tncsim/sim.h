@@ -134,11 +134,16 @@ struct HfState {
   bool keying = false;              // a character timer is running
   bool calling = false;             // an ARQ call is in progress
   bool linked = false;
-  bool iss = false;  // linked and this station sends
+  bool iss = false;     // linked and this station sends
+  bool ending = false;  // the link is going down: nothing more is keyed or turned
   int tries = 0;
-  int station = -1;      // link partner
-  std::string partner;   // partner's call or SELCAL
-  std::string received;  // text the partner got in this over
+  int station = -1;       // link partner when it is a simulated station
+  int peerTnc = -1;       // link partner when it is another TNC on the channel
+  std::string partner;    // partner's call or SELCAL
+  std::string received;   // text the partner got in this over
+  std::string fecSelcal;  // FEC: the SELCAL the transmission is for; empty: for everyone
+  std::string heard;      // text received from the channel, not yet passed to the host
+  uint64_t heardSeq = 0;  // bumped on every character heard; a stale pass-on timer checks it
   int cwSpeed = 20;
   uint64_t generation = 0;  // bumped on every mode change; stale timers check it
 };

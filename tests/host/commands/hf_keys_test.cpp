@@ -44,9 +44,8 @@ TEST(HfSpeedKeyTest, InCwGoesToStandbyAndStepsTheSpeed) {
   rig.host.link.cwSpeedText = "25";
   rig.Press(ShiftFunctionKey(1));
   EXPECT_EQ(rig.host.link.cwSpeedText, "30");
-  const std::vector<std::string> frames = rig.FramesSince(0);
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0], "X");
+  EXPECT_EQ(rig.FramesSince(0), (std::vector<std::string>{"X", "C20 CW 30"}));
+  EXPECT_EQ(rig.host.link.hfState, 3);
 }
 
 TEST(HfSpeedKeyTest, RttyAndAsciiIndexesCycle) {
@@ -102,7 +101,7 @@ TEST(CwBandwidthTest, SendsTheEntryBetweenStandbyAndCw) {
   rig.input.Text("500");
   rig.input.Key(kKeyEnter);
   rig.Press(ShiftFunctionKey(2));
-  EXPECT_EQ(rig.FramesSince(0), (std::vector<std::string>{"X", "C20 CWBAND 500"}));
+  EXPECT_EQ(rig.FramesSince(0), (std::vector<std::string>{"X", "C20 CWBAND 500", "C20 CW"}));
 
   for (int close : {kKeyEscape, kKeyEnter}) {  // Escape, or nothing typed
     HfRig r(3);

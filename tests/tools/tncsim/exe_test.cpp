@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,10 +32,12 @@ int64_t NowMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
-// A running tncsim in its own scratch directory.
+// A running tncsim in its own scratch directory. An extra argument "@TNC2@" stands for the path
+// of a second TNC's port in that directory.
 struct SimProcess {
   std::string dir;
   std::string port;
+  std::string port2;
   std::string control;
   pid_t pid = -1;
 
@@ -42,10 +45,12 @@ struct SimProcess {
     char tmpl[] = "/tmp/tncsim_exe_XXXXXX";
     dir = mkdtemp(tmpl);
     port = dir + "/tnc";
+    port2 = dir + "/tnc2";
     control = dir + "/ctl";
     std::vector<std::string> args = {SimPath(), "--tnc",  port,        "--control", control,
                                      "--baud",  "115200", "--air-bps", "9600"};
-    args.insert(args.end(), extra.begin(), extra.end());
+    for (const std::string& a : extra)
+      args.push_back(a == "@TNC2@" ? port2 : a);
     pid = fork();
     if (pid == 0) {
       std::vector<char*> argv;
@@ -57,10 +62,12 @@ struct SimProcess {
       execv(argv[0], argv.data());
       _exit(127);
     }
-    // Ready once the port is published.
+    // Ready once the last port is published.
+    bool two = std::find(extra.begin(), extra.end(), "@TNC2@") != extra.end();
+    const std::string& last = two ? port2 : port;
     for (int64_t end = NowMs() + 5000; NowMs() < end;) {
       struct stat st {};
-      if (lstat(port.c_str(), &st) == 0) return;
+      if (lstat(last.c_str(), &st) == 0) return;
       usleep(10'000);
     }
   }
@@ -232,6 +239,34 @@ TEST(TncsimExe, ConnectToTheEchoStationSurvivesReopeningThePort) {
   EXPECT_NE(state.find("stream A connected ECHO"), std::string::npos) << state;
   EXPECT_NE(Control(sim.control, "received tnc1").find("\"Connect ECHO\""), std::string::npos);
   close(fd);
+}
+
+TEST(TncsimExe, TwoTncsHoldAPactorLinkOverTheirPseudoTerminals) {
+  SimProcess sim({"--start", "host", "--call", "N0AAA", "--hf-char-ms", "10", "--tnc", "@TNC2@",
+                  "--start", "host", "--call", "N0BBB", "--baud", "115200"});
+  int a = OpenPort(sim.port);
+  int b = OpenPort(sim.port2);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  std::string gotA;
+  std::string gotB;
+  Write(a, Frame("C10XMITECHO ON"));
+  Write(b, Frame("C20PACTOR"));
+  ASSERT_TRUE(ReadUntil(b, Frame("C20"), 2000, gotB)) << gotB;
+  Write(a, Frame("X") + Frame("C20PACTOR N0BBB"));
+  ASSERT_TRUE(ReadUntil(b, Frame("S20<LINKED TO N0AAA>") + Frame("I20"), 5000, gotB)) << gotB;
+  ASSERT_TRUE(ReadUntil(a, Frame("S20<LINKED TO N0BBB>") + Frame("I21"), 2000, gotA)) << gotA;
+  Write(a, Frame("D20hi\r") + Frame("E"));
+  ASSERT_TRUE(ReadUntil(b, Frame("D20hi\r"), 2000, gotB)) << gotB;
+  ASSERT_TRUE(ReadUntil(b, Frame("I21"), 2000, gotB)) << gotB;
+  EXPECT_TRUE(ReadUntil(a, Frame("E20h") + Frame("E20i"), 2000, gotA)) << gotA;
+  Write(b, Frame("D20ok\r") + Frame("E"));
+  ASSERT_TRUE(ReadUntil(a, Frame("D20ok\r"), 2000, gotA)) << gotA;
+  Write(b, Frame("D"));
+  EXPECT_TRUE(ReadUntil(a, Frame("S20<TOR STANDBY>"), 2000, gotA)) << gotA;
+  EXPECT_TRUE(ReadUntil(b, Frame("S20<TOR STANDBY>"), 2000, gotB)) << gotB;
+  close(a);
+  close(b);
 }
 
 }  // namespace

@@ -85,6 +85,9 @@ TEST(TncsimHfLinks, PactorCallLinksEchoesAndHandsTheOverBack) {
   std::optional<Received> linked = WaitFrame(f.h, f.tnc, "S20");
   ASSERT_TRUE(linked);
   EXPECT_EQ(linked->body, "S20<LINKED TO W1AW>");
+  std::optional<Received> sending = WaitFrame(f.h, f.tnc, "I2");
+  ASSERT_TRUE(sending);
+  EXPECT_EQ(sending->body, "I21") << "the caller starts as the sending side";
   SendFrame(f.h, f.tnc, 'D', '2', '0', "hi\r");
   f.Bare("E");
   std::optional<Received> over = WaitFrame(f.h, f.tnc, "I2");
@@ -120,6 +123,9 @@ TEST(TncsimHfLinks, AmtorCallUsesTheSelcal) {
   std::optional<Received> linked = WaitFrame(f.h, f.tnc, "S20");
   ASSERT_TRUE(linked);
   EXPECT_EQ(linked->body, "S20<LINKED TO WAWX>");
+  std::optional<Received> sending = WaitFrame(f.h, f.tnc, "I2");
+  ASSERT_TRUE(sending);
+  EXPECT_EQ(sending->body, "I21");
   SendFrame(f.h, f.tnc, 'D', '2', '0', "test +?");
   std::optional<Received> over = WaitFrame(f.h, f.tnc, "I2");
   ASSERT_TRUE(over);
