@@ -101,20 +101,6 @@ bool PrintLine(Host& host, const std::string& line) {
   }
 }
 
-std::uint8_t EditorAttribute(const Host& host) {
-  switch (host.platform.screen->DisplayType()) {
-    case 3:
-    case 5:
-    case 7:
-    case 9:
-    case 10:
-    case 12:
-      return static_cast<std::uint8_t>(host.config.EditorColor);
-    default:
-      return 0x07;
-  }
-}
-
 void ClearChannel(Host& host, int channel) {
   Scrollback& sb = host.channels.channels[channel].scrollback;
   ResetScrollback(sb, ScrollbackSize(sb));

@@ -36,13 +36,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The editor's text colour: the configured one on a colour display, white on black otherwise.
-std::uint8_t EditorAttr(Host& host) {
-  return IsColourDisplay(host.platform.screen->DisplayType())
-             ? static_cast<std::uint8_t>(host.config.EditorColor)
-             : kDefaultAttr;
-}
-
 // Whether the memory left could hold a text of `size` bytes with the editor's own needs; a
 // platform that cannot tell counts as having plenty.
 bool EnoughMemory(Host& host, std::int64_t size) {
@@ -60,7 +53,7 @@ bool RunEditor(Host& host, const std::string& title, std::vector<std::string>& l
   std::string titleLine = title;
   titleLine.resize(static_cast<std::size_t>(grid.cols), ' ');
   PutText(grid, 1, 1, titleLine, kTitleAttr);
-  const std::uint8_t attr = EditorAttr(host);
+  const std::uint8_t attr = EditorAttribute(host);
   // The text is 78 columns wide with the scroll bar beside it; the first column is a margin.
   FillArea(grid, 2, 1, grid.rows, grid.cols, ' ', attr);
   EditorRequest request;
@@ -97,6 +90,12 @@ void EndHold(Host& host) {
 }
 
 }  // namespace
+
+std::uint8_t EditorAttribute(const Host& host) {
+  return IsColourDisplay(host.platform.screen->DisplayType())
+             ? static_cast<std::uint8_t>(host.config.EditorColor)
+             : kDefaultAttr;
+}
 
 std::string BufferDirectory(const Config& config) {
   std::string dir = Trim(FieldText(config.BufferDir));

@@ -22,6 +22,9 @@ inline constexpr std::int64_t kEditMemoryReserve = 66000;
 inline constexpr int kEditSpareLines = 100;
 inline constexpr int kEditNewFileLines = 500;
 
+// The editor's text colour: the configured one on a colour display, white on black otherwise.
+std::uint8_t EditorAttribute(const Host& host);
+
 // The buffer directory as a prefix for a file name: BufferDir trimmed, with a closing "\" when
 // it is not empty and does not end in a separator.
 std::string BufferDirectory(const Config& config);

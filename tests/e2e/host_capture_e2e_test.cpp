@@ -14,15 +14,6 @@
 namespace vh::test {
 namespace {
 
-VTermKey FunctionKey(int n) {
-  return static_cast<VTermKey>(VTERM_KEY_FUNCTION(n));
-}
-
-void Type(PtyTerminal& term, const std::string& text) {
-  for (char c : text)
-    term.Char(static_cast<char32_t>(c));
-}
-
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -42,7 +33,7 @@ TEST(HostCaptureE2e, F5KeepsTheConnectionInAFileAndUpShowsTheMonitorInTheEditor)
   ASSERT_TRUE(StartHostToMainLoop(term, tnc)) << term.Screen();
   term.Key(FunctionKey(1));
   ASSERT_TRUE(term.WaitForText("Connect: Port1")) << term.Screen();
-  Type(term, "echo");
+  term.Type("echo");
   term.Key(VTERM_KEY_ENTER);
   ASSERT_TRUE(term.WaitForText("*** CONNECTED TO ECHO", 30000)) << term.Screen();
   // The link's notice goes by itself before the operator goes on.
@@ -52,11 +43,11 @@ TEST(HostCaptureE2e, F5KeepsTheConnectionInAFileAndUpShowsTheMonitorInTheEditor)
 
   term.Key(FunctionKey(5));
   ASSERT_TRUE(term.WaitForText("Enter a filename :")) << term.Screen();
-  Type(term, "cap.txt");
+  term.Type("cap.txt");
   term.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(term.WaitUntil([&] { return term.Screen().find("Enter a filename") ==
-                                          std::string::npos; }, 20000));
-  Type(term, "into the file");
+  ASSERT_TRUE(term.WaitUntil(
+      [&] { return term.Screen().find("Enter a filename") == std::string::npos; }, 20000));
+  term.Type("into the file");
   term.Key(VTERM_KEY_ENTER);
   ASSERT_TRUE(term.WaitUntil(
       [&] {
@@ -72,8 +63,8 @@ TEST(HostCaptureE2e, F5KeepsTheConnectionInAFileAndUpShowsTheMonitorInTheEditor)
   term.Key(VTERM_KEY_ENTER);  // "Close it"
   ASSERT_TRUE(term.WaitForText("File Closed")) << term.Screen();
   EXPECT_EQ(FileBytes(dir / "CAP.TXT"), "into the file\r\ninto the file\r\n\x1A");
-  ASSERT_TRUE(term.WaitUntil(
-      [&] { return term.Screen().find("File Closed") == std::string::npos; }, 30000));
+  ASSERT_TRUE(term.WaitUntil([&] { return term.Screen().find("File Closed") == std::string::npos; },
+                             30000));
 
   term.Key(VTERM_KEY_UP);
   ASSERT_TRUE(term.WaitForText("View/Edit Scrollback   F1 HELP  ESC Quit")) << term.Screen();

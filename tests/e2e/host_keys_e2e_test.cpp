@@ -32,21 +32,12 @@ bool StatusLineShows(PtyTerminal& term, const std::string& text) {
   return false;
 }
 
-VTermKey FunctionKey(int n) {
-  return static_cast<VTermKey>(VTERM_KEY_FUNCTION(n));
-}
-
 // The link's status notice closes on the first key, which it uses up: typing waits until it
 // has gone by itself.
 bool StatusNoticeCameAndWent(PtyTerminal& term) {
   return term.WaitForText("STATUS MESSAGE", 30000) &&
          term.WaitUntil([&] { return term.Screen().find("STATUS MESSAGE") == std::string::npos; },
                         30000);
-}
-
-void Type(PtyTerminal& term, const std::string& text) {
-  for (char c : text)
-    term.Char(static_cast<char32_t>(c));
 }
 
 TEST(HostKeysE2e, ConnectTalkAndDisconnectFromTheKeyboard) {
@@ -64,14 +55,14 @@ TEST(HostKeysE2e, ConnectTalkAndDisconnectFromTheKeyboard) {
 
   term.Key(FunctionKey(1));
   ASSERT_TRUE(term.WaitForText("Connect: Port1")) << term.Screen();
-  Type(term, "echo");  // upper-cased by the box's command
+  term.Type("echo");  // upper-cased by the box's command
   term.Key(VTERM_KEY_ENTER);
   // The status line of the Channel shows the connection.
   ASSERT_TRUE(term.WaitUntil([&] { return StatusLineShows(term, "*** CONNECTED TO ECHO"); }, 30000))
       << term.Screen();
 
   ASSERT_TRUE(StatusNoticeCameAndWent(term)) << term.Screen();
-  Type(term, "hello from the keys test");
+  term.Type("hello from the keys test");
   term.Key(VTERM_KEY_ENTER);
   // Once in the transmit window as sent, once in the receive window as echoed.
   EXPECT_TRUE(term.WaitUntil(

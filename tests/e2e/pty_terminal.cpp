@@ -167,6 +167,11 @@ void PtyTerminal::Char(char32_t ch, VTermModifier mod) {
   vterm_keyboard_unichar(vt_, static_cast<uint32_t>(ch), mod);
 }
 
+void PtyTerminal::Type(const std::string& ascii) {
+  for (char c : ascii)
+    Char(static_cast<char32_t>(static_cast<unsigned char>(c)));
+}
+
 void PtyTerminal::Click(int row, int col, int button) {
   vterm_mouse_move(vt_, row - 1, col - 1, VTERM_MOD_NONE);
   vterm_mouse_button(vt_, button, true, VTERM_MOD_NONE);

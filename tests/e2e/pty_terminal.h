@@ -21,6 +21,11 @@ struct TermCell {
   bool blink = false;
 };
 
+// Function key n (F1 = 1) as libvterm names it.
+inline VTermKey FunctionKey(int n) {
+  return static_cast<VTermKey>(VTERM_KEY_FUNCTION(n));
+}
+
 class PtyTerminal {
  public:
   PtyTerminal(int rows = 25, int cols = 80);
@@ -45,6 +50,7 @@ class PtyTerminal {
 
   void Key(VTermKey key, VTermModifier mod = VTERM_MOD_NONE);
   void Char(char32_t ch, VTermModifier mod = VTERM_MOD_NONE);
+  void Type(const std::string& ascii);           // one Char per byte
   void Click(int row, int col, int button = 1);  // press and release, 1-based cell
 
   // Changes the terminal's size as a window manager would: the program gets SIGWINCH.
