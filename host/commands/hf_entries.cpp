@@ -26,7 +26,7 @@ std::string Trimmed(const std::string& text) {
 }
 
 // A choice by its index; an index the table does not have (a damaged configuration) counts
-// as the first entry, as the keys' cycling would bring it there.
+// as the first entry.
 template <std::size_t N>
 std::string Named(const std::array<const char*, N>& names, int index) {
   return index >= 1 && index < static_cast<int>(N) ? names[index] : names[1];

@@ -43,8 +43,8 @@ bool HfChannelFree(const Host& host) {
   return host.channels.channels[HfChannel(host.channels)].status == kChannelFree;
 }
 
-// Firmware 50 has no disconnect frame: the mode is left and AMTOR standby entered again,
-// after a pause as long as the TNC needs to notice the link has gone from either side.
+// F3 on firmware 50: the AMTOR link is ended by leaving the mode and entering AMTOR standby
+// again, after a pause that is longer when this station was receiving.
 void LeaveAmtorLink(Host& host) {
   const int state = host.link.hfState;
   ReturnToPacket(host);
@@ -66,7 +66,8 @@ void ReturnToPacket(Host& host) {
   host.link.hfLink = false;
   host.link.hfLinkText.clear();
   host.hf.invert = false;
-  LeaveHfKeyboard(host);
+  // Outside HF keyboard mode the transmit line is the shown Channel's and stays as it is.
+  if (host.transmit.hfKeyboard) LeaveHfKeyboard(host);
   host.link.keyboardChannel = host.link.currentChannel;
   LinkRedrawStatus(host);
   WaitTicks(host.platform, 6);
@@ -119,7 +120,7 @@ void HfReceiveNow(Host& host) {
   LinkState& link = host.link;
   if (link.hfState == kHfPacket || !HfChannelFree(host)) return;
   SendOneLetter(host, 'R');
-  // In PACTOR and ZMOD the TNC reports where it is going; the others just stop sending.
+  // From the PACTOR states on only the frame goes out.
   if (link.hfState >= 10) return;
   link.hfLink = false;
   link.hfLinkText = link.hfState <= 4 ? "Receive" : "Returning to Stby";

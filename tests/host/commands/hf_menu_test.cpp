@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/commands/hf_modes.h"
 #include "host/commands/menu_commands.h"
 #include "platform/ui/menu_bar.h"
 #include "tests/host/core/host_rig.h"
@@ -81,6 +82,21 @@ TEST(HfMenuTest, AMenuModeChangeClearsTheTorStandbyFlag) {
   rig.Choose(12);
   EXPECT_FALSE(rig.host().hf.torStandby);
   EXPECT_EQ(rig.host().link.hfState, 14);
+}
+
+TEST(HfMenuTest, AModeChangeKeepsTheLineTypedOnAPacketChannel) {
+  MenuRig rig;
+  Host& host = rig.host();
+  rig.Choose(8);  // LAMTOR: the keyboard stays on the shown Channel
+  ASSERT_FALSE(host.transmit.hfKeyboard);
+  host.transmit.line = "half a line";
+  rig.Choose(10);  // NAVTEX, by way of packet
+  EXPECT_EQ(host.link.hfState, 9);
+  EXPECT_EQ(host.transmit.line, "half a line");
+  rig.Choose(12);  // PACTOR STANDBY takes the keyboard, with HF keyboard mode's own line
+  EXPECT_EQ(host.transmit.line, "");
+  LeaveHfKeyboard(host);
+  EXPECT_EQ(host.transmit.line, "half a line");
 }
 
 TEST(HfMenuTest, ReturnToPacketClosesTheHfCaptureWithoutTheEndMark) {
