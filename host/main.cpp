@@ -1,10 +1,11 @@
 // host: the terminal program. Builds the Linux platform (clock, files, terminal, keyboard,
-// serial device, speaker, printer, memory), runs the program on it and gives the terminal back on
-// every way out before anything is printed.
+// serial device, speaker, printer, memory, shell), runs the program on it and gives the
+// terminal back on every way out before anything is printed.
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +21,12 @@
 #include "platform/screen/curses_screen.h"
 #include "platform/screen/speaker.h"
 #include "platform/screen/terminal.h"
-#include "platform/serial/linux_serial.h"
+#include "platform/serial/port_device.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/dos_path.h"
 #include "platform/sys/files.h"
 #include "platform/sys/linux_printer.h"
+#include "platform/sys/linux_shell.h"
 #include "platform/sys/memory.h"
 #include "platform/version.h"
 
@@ -43,9 +45,11 @@ constexpr const char* kUsage =
     "terminal of at least 80 columns by 25 rows.\n"
     "\n"
     "Environment:\n"
-    "  VARNHOLD_COM<N>     device of serial port N (default /dev/ttyS<N-1>)\n"
+    "  VARNHOLD_COM<N>     device of serial port N (default /dev/ttyS<N-1>), or\n"
+    "                      tcp:HOST:PORT or rfc2217:HOST:PORT for a TNC on the network\n"
     "  VARNHOLD_DRIVE_<X>  directory of drive X: (C: is the start directory)\n"
     "  VARNHOLD_LPT<N>     printer N: a file, a device or |command\n"
+    "  VARNHOLD_TRACE      file to append every frame to and from the TNC to\n"
     "\n"
     "Options:\n"
     "  --help     show this text\n"
@@ -102,7 +106,6 @@ int Run(const std::vector<std::string>& args) {
   LinuxPrinter printer;
   LinuxMemory memory;
   LinuxFiles files(DriveMapFromEnvironment(StartDirectory()));
-  LinuxSerialDevice serial;
   TerminalSession session;
   TerminalGuard guard(session);
   if (!OpenTerminal(session)) {
@@ -117,10 +120,16 @@ int Run(const std::vector<std::string>& args) {
   }
   CursesInput input(session);
   TerminalSpeaker speaker(session);
+  // DOS Shell: the interpreter gets the terminal out of curses mode and gives it back.
+  LinuxShell shell(
+      session.in != nullptr ? fileno(session.in) : -1, [&] { SuspendTerminal(session); },
+      [&] { ResumeTerminal(session); });
   DetachedScreen detachedScreen;
   NoInput noInput;
 
   Platform platform;
+  // Port N is a tty or, named tcp:HOST:PORT or rfc2217:HOST:PORT, a line over the network.
+  PortDevice serial(platform);
   platform.clock = &clock;
   platform.files = &files;
   platform.serial = &serial;
@@ -128,12 +137,15 @@ int Run(const std::vector<std::string>& args) {
   platform.speaker = &speaker;
   platform.printer = &printer;
   platform.memory = &memory;
+  platform.shell = &shell;
   AttachInput(platform, input);
 
   RunOutcome outcome;
   try {
     Host host{.config = Config{}, .platform = platform};
     host.configName = ConfigFileName(args);
+    // A trace file that cannot be opened is reported once the screen is up.
+    if (const char* trace = std::getenv("VARNHOLD_TRACE")) OpenTraceFile(host, trace);
     host.run.terminalGone = [&](Host& h) {
       // The terminal is gone: draw into a grid nobody sees, read no keys, and let the
       // terminal session end without writing to it.

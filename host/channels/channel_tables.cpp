@@ -15,6 +15,10 @@ void SizeChannelTables(ChannelTables& tables, const Config& cfg) {
   const int n = ConnectionChannelCount(cfg);
   const int lines = UsableScrollbackLines(cfg);
   tables.connectionCount = n;
+  tables.maxUsers1 = UsableMaxUsers1(cfg);
+  tables.maxUsers2 = UsableMaxUsers2(cfg);
+  tables.twoPorts = cfg.TwoPorts != 0;
+  tables.scrollbackLines = lines;
   for (auto& row : tables.channelMap)
     row.fill(0);
   for (int c = 0; c < kChannelSlots; ++c) {

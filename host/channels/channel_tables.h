@@ -38,6 +38,12 @@ struct Channel {
 
 struct ChannelTables {
   int connectionCount = 0;  // N
+  // The settings the tables were sized from, copied from the record at start-up: the run goes
+  // by these, since the commands that change them change the record for the next start only.
+  int maxUsers1 = 0;        // streams on port 1
+  int maxUsers2 = 0;        // streams on port 2, 0 on a one-port TNC
+  bool twoPorts = false;    // the TNC has two ports
+  int scrollbackLines = 0;  // lines per scrollback buffer
   std::array<Channel, kChannelSlots> channels;
   // [stream][port] -> Channel number; 0 when none.
   std::array<std::array<int, kMapPorts>, kMapStreams> channelMap{};
@@ -77,10 +83,11 @@ inline std::string SignedNumber(long n) {
   return (n < 0 ? "" : " ") + std::to_string(n);
 }
 
-// Sizes and resets the tables for a run from the configuration: N from the usable maximum
-// users, a scrollback of the usable line count for Channels 0 to N+2, every connection and the
-// monitor channel free, the HF channel bound. Throws std::bad_alloc when the scrollback does
-// not fit in memory (the start-up's recovery lowers ScrollbackLines).
+// Sizes and resets the tables for a run from the configuration, keeping the copies of the
+// settings they were sized from: N from the usable maximum users, a scrollback of the usable
+// line count for Channels 0 to N+2, every connection and the monitor channel free, the HF
+// channel bound. Throws std::bad_alloc when the scrollback does not fit in memory (the
+// start-up's recovery lowers ScrollbackLines).
 void SizeChannelTables(ChannelTables& tables, const Config& cfg);
 
 // Resets the link state for a run: nothing pending, packet mode, the configured CW speed.

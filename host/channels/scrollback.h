@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,19 +15,35 @@ namespace vh {
 // Longest line kept: a longer one is cut here and goes on as a line of its own.
 inline constexpr std::size_t kScrollbackLineWidth = 252;
 
+// Where a line's text sits in its scrollback's arena.
+struct ScrollbackSlot {
+  std::uint32_t at = 0;  // offset in the arena
+  std::uint32_t size = 0;
+};
+
+// The lines' text lives in one arena per scrollback, used as a ring of bytes: a new line is
+// written after the newest, the oldest one's bytes are given back when it is pushed out. So
+// once a scrollback is full, replacing lines reuses the same storage, and the memory is the
+// text itself plus a small slot per line, not an allocation per line. The arena grows only
+// while the lines held need more room than it has.
 struct Scrollback {
-  std::vector<std::string> ring;  // L lines; line 1 is ring[start]
+  std::vector<ScrollbackSlot> ring;  // L lines; line 1 is ring[start]
   std::size_t start = 0;
   int lineCounter = 1;      // the line being filled, 1 to L
   std::string partialLine;  // received text not yet ended by a line end
+  std::vector<char> arena;  // the lines' bytes, oldest first from ring[start].at, wrapping
+  std::size_t arenaEnd = 0;    // just past the bytes of the newest line
+  std::size_t arenaBytes = 0;  // bytes the lines hold (the arena may hold a gap besides)
 };
 
 // Empties the scrollback and gives it `lines` lines (none for an unused Channel).
 void ResetScrollback(Scrollback& sb, int lines);
 int ScrollbackSize(const Scrollback& sb);
 
-// Line `index`, 1 to L; an empty text for any other index.
-const std::string& ScrollbackLine(const Scrollback& sb, int index);
+// Line `index`, 1 to L; an empty text for any other index. The view stays valid until the
+// scrollback next changes.
+std::string_view ScrollbackLineView(const Scrollback& sb, int index);
+std::string ScrollbackLine(const Scrollback& sb, int index);
 
 // Adds received text (line ends already CR LF): complete lines move into the buffer without
 // their CR LF, a line longer than 252 characters is cut into pieces of 252, and what is left

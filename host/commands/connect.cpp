@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "config/config_limits.h"
 #include "host/channels/dispatch.h"
 #include "host/channels/switch_channel.h"
 #include "host/commands/hf_entries.h"
@@ -33,7 +32,8 @@ InputResult HeldInputBox(Host& host, const InputBoxSpec& spec) {
 
 // The highest free stream of a port, counting down from its maximum users; 0 when none.
 int FreeStream(const Host& host, int port) {
-  const int users = port == 1 ? UsableMaxUsers1(host.config) : UsableMaxUsers2(host.config);
+  // The run's counts: "Set Maxusers" changes only the record for the next start.
+  const int users = port == 1 ? host.channels.maxUsers1 : host.channels.maxUsers2;
   for (int stream = users; stream >= 1; --stream) {
     if (host.channels.channelMap[stream][port] == 0) return stream;
   }

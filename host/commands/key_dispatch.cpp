@@ -11,12 +11,12 @@
 #include "host/commands/hf_keys.h"
 #include "host/commands/hf_modes.h"
 #include "host/commands/keyboard.h"
-#include "host/commands/later_commands.h"
 #include "host/commands/scrollback_commands.h"
 #include "host/commands/serial_number.h"
 #include "host/commands/settings.h"
 #include "host/core/host.h"
 #include "host/files/binary_transfer.h"
+#include "host/files/buffer_files.h"
 #include "host/files/text_upload.h"
 #include "host/link/frames.h"
 #include "host/link/link_ui.h"
@@ -37,8 +37,9 @@ InputResult HeldInputBox(Host& host, const InputBoxSpec& spec) {
   return r;
 }
 
+// The run's port count, not the record's: "Change to 1/2 Port TNC" changes only the record.
 bool TwoPortTnc(const Host& host) {
-  return host.config.TwoPorts != 0;
+  return host.channels.twoPorts;
 }
 
 // A Channel number typed by the operator: digits only, else -1.
@@ -94,7 +95,7 @@ void FileTransferKey(Host& host) {
   const bool running =
       t.uploadChannel != -1 || t.sendingChannel == current || t.receivingChannel == current;
   if (!running) {
-    UploadStep(host);
+    UploadStep(host, "", 0);
     return;
   }
   const int keyboard = host.link.keyboardChannel;
@@ -105,7 +106,7 @@ void FileTransferKey(Host& host) {
   }
   if (HeldMessageBox(host, "    Cancel File Tranfer?", {"Yes", "No", ""}) != 1) return;
   if (keyboard == t.uploadChannel) {
-    UploadStep(host, true);
+    UploadStep(host, "", kUploadCancel);
   } else if (keyboard == t.sendingChannel) {
     BinarySenderStep(host, "locally");
   } else {

@@ -1,12 +1,18 @@
 #include "host/commands/menu_commands.h"
 
 #include "host/commands/capture.h"
+#include "host/commands/config_menu.h"
 #include "host/commands/connect.h"
+#include "host/commands/help_box.h"
 #include "host/commands/hf_menu.h"
 #include "host/commands/scrollback_commands.h"
 #include "host/commands/settings.h"
+#include "host/commands/term_menu.h"
+#include "host/commands/window_menu.h"
 #include "host/core/host.h"
+#include "host/files/binary_sender.h"
 #include "host/files/file_editing.h"
+#include "host/files/text_upload.h"
 #include "host/link/tnc_hold.h"
 #include "platform/sys/memory.h"
 #include "platform/ui/dialogs.h"
@@ -92,14 +98,42 @@ bool RunMenu(Host& host, const MenuChoice& choice) {
     SaveConfig(host);
   } else if (HfMenuCommand(host, choice)) {
     // Menu 2's HF mode items.
+  } else if (choice.menu == kMenuFile && (choice.item == 9 || choice.item == 10)) {
+    // "Set File Send Pacing" and "Xmit ASCII File (Sh-F5) ".
+    if (choice.item == 9) {
+      SetFileSendPacing(host);
+    } else {
+      UploadStep(host, "", 0);
+    }
+  } else if (choice.menu == kMenuFile && choice.item == 11) {
+    XmitBinaryFile(host);
   } else if (!FileMenuCommand(host, choice)) {
     RunOtherMenuCommand(host, choice);
   }
   ReleaseTnc(host);
-  return exitChosen;
+  // The restart commands set the exit request too: the program ends the way "Exit" ends it.
+  return exitChosen || host.exitRequest;
 }
 
-// The commands of the other items come with their own work; until then they do nothing.
-void RunOtherMenuCommand(Host&, const MenuChoice&) {}
+// The configuration, terminal and windows menus and the help item.
+void RunOtherMenuCommand(Host& host, const MenuChoice& choice) {
+  constexpr int kConfigMenu = 4, kTermMenu = 6, kWindowsMenu = 7, kHelpMenu = 8, kHelpItem = 1;
+  switch (choice.menu) {
+    case kConfigMenu:
+      ConfigMenuCommand(host, choice.item);
+      break;
+    case kTermMenu:
+      TermMenuCommand(host, choice.item);
+      break;
+    case kWindowsMenu:
+      WindowMenuCommand(host, choice.item);
+      break;
+    case kHelpMenu:
+      if (choice.item == kHelpItem) ShowKeyHelp(host);
+      break;
+    default:
+      break;
+  }
+}
 
 }  // namespace vh

@@ -9,7 +9,8 @@ namespace vh {
 struct Host;
 struct MenuChoice;
 
-// Carries out the chosen item; returns whether "Exit" was chosen.
+// Carries out the chosen item; returns whether the program is to end: "Exit", or a restart
+// command answered with YES.
 bool RunMenu(Host& host, const MenuChoice& choice);
 
 // Every item besides Exit, Version, Save Configuration, the connect items and the file items.

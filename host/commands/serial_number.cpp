@@ -1,7 +1,7 @@
 #include "host/commands/serial_number.h"
 
-#include "host/commands/later_commands.h"
 #include "host/core/host.h"
+#include "host/files/qso_log.h"
 #include "host/link/tnc_hold.h"
 #include "platform/ui/dialogs.h"
 

@@ -55,15 +55,17 @@ bool SaveConfig(Host& host) {
 }
 
 void SendMaxusers(Host& host) {
-  const Config& cfg = host.config;
+  // The counts the Channel tables were sized with, so the TNC never hands out a stream the
+  // tables have no Channel for.
+  const ChannelTables& t = host.channels;
   std::string text = "MAXUSERS ";
-  if (cfg.TwoPorts == 0) {
-    text += std::to_string(cfg.MaxUsers1);
-  } else if (cfg.TncModel != 0) {
+  if (!t.twoPorts) {
+    text += std::to_string(t.maxUsers1);
+  } else if (host.config.TncModel != 0) {
     // The maker's TNC takes port 2's count first.
-    text += std::to_string(cfg.MaxUsers2) + "/" + std::to_string(cfg.MaxUsers1);
+    text += std::to_string(t.maxUsers2) + "/" + std::to_string(t.maxUsers1);
   } else {
-    text += std::to_string(cfg.MaxUsers1) + "/" + std::to_string(cfg.MaxUsers2);
+    text += std::to_string(t.maxUsers1) + "/" + std::to_string(t.maxUsers2);
   }
   SendTncCommand(host, 1, text);
   WaitTicks(host.platform, 5);

@@ -15,12 +15,14 @@
 #include "host/commands/mouse.h"
 #include "host/commands/transmit_state.h"
 #include "host/core/run_control.h"
+#include "host/files/qso_log.h"
 #include "host/files/quick_connect.h"
 #include "host/files/transfer_state.h"
 #include "host/link/frame_splitter.h"
 #include "host/link/link_trace.h"
 #include "host/link/link_ui.h"
 #include "host/link/serial_port.h"
+#include "host/link/trace_file.h"
 #include "host/link/translation.h"
 #include "host/screen/screen_layout.h"
 #include "platform/platform.h"
@@ -36,6 +38,7 @@ struct Host {
   FrameSplitterState splitter{};      // the receive text between reads and frames
   std::uint64_t framesProcessed = 0;  // frames decoded and dispatched since the start
   TraceState trace{};                 // the debug trace of frames on rows 3 and 6
+  TraceFile traceFile{};              // VARNHOLD_TRACE: every frame appended to a file
   TranslationTables translation{};    // receive and transmit tables
   ChannelTables channels{};           // the Channel tables and the ChannelMap
   LinkState link{};                   // current Channel, pending connect, HF state, flow holds
@@ -54,6 +57,7 @@ struct Host {
   int tncLink = 0;             // 1 when the main loop may talk to the TNC
   std::string callExchange{};  // the other station's call, a blank and our "DE" text
   std::string qsoSerial{};     // the QSO serial number, up to 6 characters; empty when not set
+  QsoLogState qsoLog{};        // the QSO log's remembered fields and options
   MousePress mousePress{};     // a mouse press the next mouse poll acts on
   RunControl run{};            // termination signals and the terminal's hang-up
 

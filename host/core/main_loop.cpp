@@ -41,9 +41,16 @@ bool MainLoopPass(Host& host) {
   PollMouse(host);
   ReadKey(host);
   AutoSend(host);
-  busy = busy || host.transmit.pendingKey != kKeyNone;
+  // While an upload owns the keyboard Channel every pass without a key reads as a redraw that
+  // no pass can do before the upload ends: that must not keep the loop from waiting.
+  const auto keyPending = [&host] {
+    const int key = host.transmit.pendingKey;
+    if (key == kKeyRedraw) return host.link.keyboardChannel != host.transfers.uploadChannel;
+    return key != kKeyNone;
+  };
+  busy = busy || keyPending();
   ProcessKey(host);
-  return busy || host.transmit.pendingKey == kKeyRedraw;
+  return busy || (host.transmit.pendingKey == kKeyRedraw && keyPending());
 }
 
 void RunMainLoop(Host& host) {

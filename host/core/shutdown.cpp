@@ -7,6 +7,7 @@
 #include "host/files/command_files.h"
 #include "host/link/frames.h"
 #include "host/link/serial_port.h"
+#include "host/link/trace_file.h"
 #include "platform/input/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/speaker.h"
@@ -57,6 +58,8 @@ void Drain(Host& host, ExitMode mode) {
     if (WaitOrEscape(host, kDrainWaitTicks)) return;
     const std::string bytes = SerialRead(host, port, kDrainReadBytes);
     if (bytes.empty()) return;
+    // What the TNC still sends on leaving host mode is part of the record.
+    if (host.traceFile.out) TraceFileReceived(host, bytes);
     collected += Upper(bytes);
     if (collected.find("CMD:") != std::string::npos) return;
     if (mode == ExitMode::kSignalled && SecondsSince(clock, start) >= kSignalledDrainSeconds)

@@ -18,6 +18,7 @@
 #include "host/link/detect_tnc.h"
 #include "host/link/port_check.h"
 #include "host/link/serial_port.h"
+#include "host/link/trace_file.h"
 #include "host/screen/screen_layout.h"
 #include "platform/input/keys.h"
 #include "platform/screen/screen.h"
@@ -88,6 +89,7 @@ int RunProgram(Host& host) {
   }
   if (host.config.Bios8088Fix != 0) Bios8088Pause(host);
   SetUpScreen(host);
+  ReportTraceFileFailure(host);
   host.tncLink = DetectTnc(host);
   BuildMenuBar(platform, host.menuBar, host.config, kProgramVersion);
   if (host.tncLink == 0) {

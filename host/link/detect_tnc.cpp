@@ -9,6 +9,7 @@
 #include "host/link/link_trace.h"
 #include "host/link/serial_port.h"
 #include "host/link/tnc_hold.h"
+#include "host/link/trace_file.h"
 #include "platform/input/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/ui/dialogs.h"
@@ -58,9 +59,11 @@ int Port(const Host& host) {
   return host.config.CommPort;
 }
 
-// Up to 255 bytes, upper-cased, shown in the debug trace.
+// Up to 255 bytes, upper-cased, shown in the debug trace; the trace file gets them as read.
 std::string ReadAnswer(Host& host) {
-  std::string text = Upper(SerialRead(host, Port(host), 255));
+  const std::string read = SerialRead(host, Port(host), 255);
+  if (host.traceFile.out && !read.empty()) TraceFileReceived(host, read);
+  std::string text = Upper(read);
   if (host.trace.on) TraceReceived(host, text);
   return text;
 }
@@ -80,7 +83,9 @@ std::string CommandChannelAnswer(const std::string& text) {
 std::string ReadBlock(Host& host) {
   std::array<char, 1024> block{};
   const int n = SerialReadBlock(host, Port(host), block);
-  return std::string(block.data(), static_cast<std::size_t>(n > 0 ? n : 0));
+  std::string text(block.data(), static_cast<std::size_t>(n > 0 ? n : 0));
+  if (host.traceFile.out && !text.empty()) TraceFileReceived(host, text);
+  return text;
 }
 
 void SendText(Host& host, std::string_view text) {

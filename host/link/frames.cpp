@@ -6,6 +6,7 @@
 #include "host/link/link_trace.h"
 #include "host/link/link_ui.h"
 #include "host/link/serial_port.h"
+#include "host/link/trace_file.h"
 
 namespace vh {
 
@@ -75,12 +76,14 @@ void SendFrame(Host& host, std::string_view frame) {
     const int status = SerialWrite(host, port, frame);
     if (status == kSerialOk) break;
     if (status != kSerialTransmitFull) {
+      if (host.traceFile.out) TraceFileSent(host, frame, status);
       throw ProgramExit{
           255, "Error Code: " + std::to_string(status) + "\nPort: " + std::to_string(port)};
     }
     // Until the line has taken bytes (or a tick has passed: CTS may be holding it).
     WaitForEvent(host.platform, 1, kWakeSerialWritable);
   }
+  if (host.traceFile.out) TraceFileSent(host, frame);
   if (host.trace.on) TraceSent(host, frame);
 }
 
@@ -105,7 +108,9 @@ int SendChannelData(Host& host, int channel, std::string_view payload) {
   frame += payload;
   frame += kFend;
   if (host.trace.on) TraceSent(host, frame);
-  return SerialWrite(host, host.config.CommPort, frame);
+  const int status = SerialWrite(host, host.config.CommPort, frame);
+  if (host.traceFile.out) TraceFileSent(host, frame, status);
+  return status;
 }
 
 void SendQuitHostMode(Host& host) {

@@ -50,7 +50,7 @@ std::string UnescapeFrameData(std::string_view text);
 // Writes the bytes to the TNC's port, repeating while the transmit ring is full (waiting for
 // the line to take bytes in between, never spinning). Any other failure ends the program:
 // throws ProgramExit{255, "Error Code: <status>\nPort: <port>"}. Also writes the plain text of
-// the host-mode entry. Shown in the debug trace.
+// the host-mode entry. Shown in the debug trace and written to the trace file.
 void SendFrame(Host& host, std::string_view frame);
 // FEND "C1" "0" text FEND for port 1, FEND "C2" "0" text FEND for any other; not stuffed.
 void SendTncCommand(Host& host, int port, std::string_view text);

@@ -5,6 +5,7 @@
 #include "host/link/frames.h"
 #include "host/link/link_trace.h"
 #include "host/link/link_ui.h"
+#include "host/link/trace_file.h"
 
 namespace vh {
 
@@ -53,6 +54,7 @@ int HfStateFromQuery(char c) {
 
 void ProcessFrame(Host& host, std::string_view frame) {
   if (frame.empty()) return;
+  if (host.traceFile.out) TraceFileReceived(host, frame);
   if (frame.size() >= 2 && frame[0] == '?' && frame[1] == '0') {
     if (frame.size() >= 3) {
       if (int state = HfStateFromQuery(frame[2]); state >= 0) host.link.hfState = state;

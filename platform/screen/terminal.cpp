@@ -48,6 +48,9 @@ bool OpenTerminal(TerminalSession& session, std::FILE* out, std::FILE* in, const
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // Without this, curses polls the keyboard and flushes its output after every changed row of
+  // a refresh: a system call pair per row. Keys wait in the kernel until the next read anyway.
+  typeahead(-1);
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   nodelay(stdscr, TRUE);
@@ -66,6 +69,12 @@ bool OpenTerminal(TerminalSession& session, std::FILE* out, std::FILE* in, const
     std::fputs(kMetaEscOn, out);
     std::fflush(out);
   }
+  // Until a screen has been left once and refreshed again, curses takes it for one used by
+  // low-level terminfo callers and flushes its output after every cursor move: a write to the
+  // terminal for every changed row of a refresh. Leaving and coming back once, before anything
+  // is drawn, makes a refresh one write.
+  endwin();
+  refresh();
   session.active = true;
   return true;
 }

@@ -13,7 +13,7 @@ namespace tncsim {
 namespace {
 
 // What Advance found to be due next.
-enum class DueKind { None, ToHost, FromHost, Timer };
+enum class DueKind { None, ChunkEnd, ToHost, FromHost, Timer };
 
 struct Due {
   DueKind kind = DueKind::None;
@@ -30,6 +30,7 @@ Due FindDue(const Sim& sim) {
   };
   for (size_t i = 0; i < sim.tncs.size(); ++i) {
     const Tnc& t = sim.tncs[i];
+    if (!t.line.chunk.empty()) consider(DueKind::ChunkEnd, t.line.chunkEndsAt, static_cast<int>(i));
     if (t.line.hostRts) {
       consider(DueKind::ToHost, NextByteDone(t.line.toHost, t.line.byteUs), static_cast<int>(i));
     }
@@ -66,6 +67,7 @@ int AddTnc(Sim& sim, const TncConfig& config) {
   t.cfg.myCall = Upper(t.cfg.myCall);
   t.cfg.ports = std::clamp(t.cfg.ports, 1, 2);
   t.line.byteUs = ByteTimeUs(t.cfg.baud);
+  t.line.chunkUs = static_cast<int64_t>(std::max(0, t.cfg.chunkMs)) * 1000;
   t.line.toHost.lineFreeAt = sim.now;
   t.line.fromHost.lineFreeAt = sim.now;
   t.maxUsers = {0, std::clamp(config.maxUsers1, 0, 26), std::clamp(config.maxUsers2, 0, 26)};
@@ -115,9 +117,22 @@ void Advance(Sim& sim, int64_t now) {
     if (due.kind == DueKind::None || due.at > now) break;
     sim.now = std::max(sim.now, due.at);
     switch (due.kind) {
+      case DueKind::ChunkEnd: {
+        SerialLine& line = sim.tncs[due.tnc].line;
+        line.carriedToHost += line.chunk;
+        line.chunk.clear();
+        break;
+      }
       case DueKind::ToHost: {
         SerialLine& line = sim.tncs[due.tnc].line;
-        line.carriedToHost += TakeByte(line.toHost, line.byteUs);
+        const char byte = TakeByte(line.toHost, line.byteUs);
+        if (line.chunkUs <= 0) {
+          line.carriedToHost += byte;
+          break;
+        }
+        // The period is a slot of the line's own time grid, as an adapter's timer runs on.
+        if (line.chunk.empty()) line.chunkEndsAt = (due.at + line.chunkUs - 1) / line.chunkUs * line.chunkUs;
+        line.chunk += byte;
         break;
       }
       case DueKind::FromHost: {

@@ -123,6 +123,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       ok = ParseStart(v, tnc.start);
     } else if (a == "--baud") {
       ok = ParseNumber(v, 50, 10'000'000, tnc.baud);  // above 115200: load tests
+    } else if (a == "--chunk-ms") {
+      ok = ParseNumber(v, 0, 1000, tnc.chunkMs);
     } else if (a == "--ports") {
       ok = ParseNumber(v, 1, 2, tnc.ports);
     } else if (a == "--buffer") {
@@ -195,6 +197,8 @@ TNC options (before the first --tnc they set defaults for every TNC, after a
   --call CALL            station call (N0CALL)
   --start STATE          command | autobaud | monitoring | host (command)
   --baud N               serial line speed the TNC paces its bytes at (9600)
+  --chunk-ms N           bytes reach the host in chunks of N ms of line time, as
+                         a USB serial adapter delivers them; 0: byte by byte (0)
   --ports 1|2            one VHF packet port, or also the HF port 2 (2)
   --buffer BYTES         transmit buffer size reported by STATUS (8192)
   --firmware N           firmware number the VERSION text yields, 10..99 (53)

@@ -30,6 +30,7 @@ struct TncConfig {
   std::string myCall = "N0CALL";
   StartState start = StartState::Command;
   int baud = 9600;          // serial line speed
+  int chunkMs = 0;          // > 0: bytes reach the host in chunks of this much line time
   int ports = 2;            // 1: VHF packet only; 2: also the HF port
   int bufferSize = 8192;    // bytes of transmit buffer, reported by STATUS
   int firmware = 53;        // firmware number the version text yields (major*10+minor)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <random>
+
 namespace vh {
 namespace {
 
@@ -86,6 +89,46 @@ TEST(Scrollback, ManyLinesInOneCall) {
   EXPECT_EQ(ScrollbackLine(sb, 1), "2976");
   EXPECT_EQ(ScrollbackLine(sb, 24), "2999");
   EXPECT_EQ(sb.partialLine, "");
+}
+
+// Lines of random length (empty ones and cut ones among them), some arriving in pieces, are
+// kept exactly as a plain list of the last L lines keeps them; once the buffer is full, taking
+// eight times its lines more never grows its storage.
+TEST(Scrollback, KeepsTheLastLinesAndItsStorageStopsGrowingOnceFull) {
+  for (int size : {25, 100, 777}) {
+    SCOPED_TRACE(size);
+    Scrollback sb;
+    ResetScrollback(sb, size);
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::deque<std::string> want;
+    std::string filling;
+    std::size_t storageWhenFull = 0;
+    const int total = 9 * size;
+    for (int n = 0; n < total; ++n) {
+      std::string line(random() % 5 == 0 ? 0 : random() % 120, 'a' + static_cast<char>(n % 26));
+      if (n % 7 == 0) line = std::string(252 + random() % 100, 'z');
+      std::string text = line + "\r\n";
+      const std::size_t cut = random() % (text.size() + 1);
+      StoreText(sb, text.substr(0, cut));
+      StoreText(sb, text.substr(cut));
+      for (std::size_t at = 0; at == 0 || at < line.size(); at += 252)
+        want.push_back(line.substr(at, 252));
+      while (want.size() > static_cast<std::size_t>(size - 1))
+        want.pop_front();
+      if (n == size) storageWhenFull = sb.arena.capacity();
+    }
+    std::vector<std::string> expected(want.begin(), want.end());
+    expected.push_back("");  // the line being filled
+    EXPECT_EQ(Lines(sb), expected);
+    EXPECT_EQ(sb.lineCounter, size);
+    // The storage a full buffer settled on holds a window of random lines; it may take one step
+    // while the mix of lengths settles, never one per line.
+    EXPECT_LE(sb.arena.capacity(), storageWhenFull + storageWhenFull / 4 + 1);
+    std::size_t held = 0;
+    for (const std::string& l : expected)
+      held += l.size();
+    EXPECT_LE(sb.arena.capacity(), 2 * held + 1024);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The QSO serial number: the odometer count, and Shift+F6 with the Logger Window option off.
+// The QSO serial number: the odometer count, and Shift+F6 with the Logger Window option off
+// and on.
 #include "host/commands/serial_number.h"
 
 #include <gtest/gtest.h>
@@ -49,11 +50,15 @@ TEST(EnterLogDataTest, WithTheLoggerOffCountsOnAndSaysSoForTwoSeconds) {
   }
 }
 
-TEST(EnterLogDataTest, WithTheLoggerOnTheNumberWaitsForTheLogEntry) {
+// The form and the count after a saved entry are the QSO log's own tests; here the key only
+// opens the form, and a cancelled form leaves the number alone and shows no notice.
+TEST(EnterLogDataTest, WithTheLoggerOnTheFormOpensAndTheNumberWaitsForTheLogEntry) {
   KeyRig rig;
   rig.host.config.LoggerWindow = -1;
   rig.host.qsoSerial = "12";
+  rig.Later(kKeyEscape);
   rig.Press(ShiftFunctionKey(6));
+  EXPECT_GT(rig.screen.Showing(" QSO Log "), 0);
   EXPECT_EQ(rig.host.qsoSerial, "12");
   EXPECT_EQ(rig.screen.Showing("Serial #"), 0);
 }

@@ -18,11 +18,15 @@ TEST(SendMaxusers, OrderOfThePortsFollowsTheFirmware) {
        std::vector<Case>{{0, 53, "MAXUSERS 3"}, {1, 53, "MAXUSERS 2/3"}, {1, 0, "MAXUSERS 3/2"}}) {
     SCOPED_TRACE(c.text);
     HostRig rig;
-    rig.OpenAndLayOut();
     rig.host().config.MaxUsers1 = 3;
     rig.host().config.MaxUsers2 = 2;
     rig.host().config.TwoPorts = static_cast<std::int16_t>(c.twoPorts);
     rig.host().config.TncModel = static_cast<std::int16_t>(c.model);
+    rig.OpenAndLayOut();
+    // The record changed after start-up (a restart command) is for the next start only.
+    rig.host().config.MaxUsers1 = 9;
+    rig.host().config.MaxUsers2 = 9;
+    rig.host().config.TwoPorts = static_cast<std::int16_t>(c.twoPorts == 0 ? 1 : 0);
     const std::int64_t start = rig.station.clock.Ticks();
     SendMaxusers(rig.host());
     EXPECT_EQ(rig.Commands(), (std::vector<std::string>{c.text, "MAXUSERS"}));

@@ -150,6 +150,47 @@ TEST(TncsimSerialPacing, BytesFromTheHostAreTakenAtLineSpeedAndRtsHoldsTheTnc) {
   EXPECT_EQ(r->body, "C10FREE BYTES 8192");
 }
 
+// Chunked delivery: the bytes of each slot of line time arrive together at the slot's end, in
+// order and none lost; without chunks they trickle in byte by byte.
+TEST(TncsimSerialPacing, ChunksHandOverEachSlotsBytesAtItsEnd) {
+  for (int chunkMs : {0, 1, 10}) {
+    SCOPED_TRACE(chunkMs);
+    tncsim::Sim sim = tncsim::MakeSim({});
+    TncConfig config = HostConfig();
+    config.baud = 115200;  // 87 us a byte
+    config.chunkMs = chunkMs;
+    const int tnc = tncsim::AddTnc(sim, config);
+    std::string sent;
+    for (int i = 0; i < 400; ++i)
+      sent += static_cast<char>('a' + i % 26);
+    tncsim::SendTextToHost(sim, tnc, sent);
+    std::string got;
+    std::vector<std::pair<int64_t, size_t>> pieces;  // (time, size) of every hand-over
+    for (int step = 0; step < 10'000 && got.size() < sent.size(); ++step) {
+      std::optional<int64_t> next = tncsim::NextDeadline(sim);
+      if (!next) break;
+      std::string bytes = tncsim::TakeToHost(sim, tnc, *next);
+      if (!bytes.empty()) pieces.emplace_back(*next, bytes.size());
+      got += bytes;
+    }
+    EXPECT_EQ(got, sent);
+    ASSERT_FALSE(pieces.empty());
+    if (chunkMs == 0) {
+      EXPECT_EQ(pieces.size(), sent.size());
+      continue;
+    }
+    const int64_t slotUs = chunkMs * 1000;
+    const size_t perSlot = static_cast<size_t>(slotUs / 87);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      EXPECT_EQ(pieces[i].first % slotUs, 0) << "hand-over " << i << " not at a slot's end";
+      EXPECT_LE(pieces[i].second, perSlot + 1);
+      if (i > 0 && i + 1 < pieces.size()) {
+        EXPECT_GE(pieces[i].second, perSlot - 1);
+      }
+    }
+  }
+}
+
 TEST(TncsimBadInput, IsTracedAndIgnored) {
   Harness h = MakeHarness();
   int tnc = AddHost(h, HostConfig());

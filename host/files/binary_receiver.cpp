@@ -1,0 +1,267 @@
+// The receiving end: the offer (the upload request window, renaming, the space check, the
+// file's creation), the blocks, the CRC check and the cancel.
+#include "host/files/binary_receiver.h"
+
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+#include "host/channels/dispatch.h"
+#include "host/core/host.h"
+#include "host/files/binary_transfer.h"
+#include "host/files/crc32.h"
+#include "host/files/file_dialogs.h"
+#include "host/link/link_ui.h"
+#include "host/link/tnc_hold.h"
+#include "platform/sys/dos_error.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/widgets.h"
+#include "platform/ui/window.h"
+
+namespace vh {
+
+namespace {
+
+// The upload request window: screen rows and columns with the frame, bright white on black.
+constexpr int kAskTop = 5, kAskLeft = 15, kAskBottom = 18, kAskRight = 65;
+constexpr std::uint8_t kAskAttr = 0x0F;
+
+void DrawDoubleFrame(CellGrid& grid, const UiWindow& w) {
+  FillArea(grid, w.top, w.left + 1, w.top, w.right - 1, 0xCD, w.frameAttr);
+  FillArea(grid, w.bottom, w.left + 1, w.bottom, w.right - 1, 0xCD, w.frameAttr);
+  FillArea(grid, w.top + 1, w.left, w.bottom - 1, w.left, 0xBA, w.frameAttr);
+  FillArea(grid, w.top + 1, w.right, w.bottom - 1, w.right, 0xBA, w.frameAttr);
+  FillArea(grid, w.top, w.left, w.top, w.left, 0xC9, w.frameAttr);
+  FillArea(grid, w.top, w.right, w.top, w.right, 0xBB, w.frameAttr);
+  FillArea(grid, w.bottom, w.left, w.bottom, w.left, 0xC8, w.frameAttr);
+  FillArea(grid, w.bottom, w.right, w.bottom, w.right, 0xBC, w.frameAttr);
+  const std::string title = " " + w.title + " ";
+  const int col = w.left + (w.right - w.left + 1 - static_cast<int>(title.size())) / 2;
+  PutText(grid, w.top, col, title, w.frameAttr);
+}
+
+void CloseReceiveFile(Host& host) {
+  BinaryReceiveState& r = host.transfers.binaryReceive;
+  if (r.file != 0) host.platform.files->Close(r.file);
+  r.file = 0;
+}
+
+// The receiver's cancel: the far end told (on the receiving Channel, or on the Channel of the
+// message when none is set yet), the file closed (a partial file stays), Idle.
+void CancelReceive(Host& host, int channel) {
+  TransferState& t = host.transfers;
+  SendTransferMessage(host, t.receivingChannel != -1 ? t.receivingChannel : channel,
+                      kBinaryCancelWord);
+  CloseReceiveFile(host);
+  t.receivingChannel = -1;
+  t.binaryReceive.state = ReceiverState::Idle;
+  ReceivedNotice(host, "   Binary Transfer Cancelled");
+  LinkRedrawStatus(host);
+}
+
+// The operator's choice of a new name; false when it was given up.
+bool Rename(Host& host, std::string& path) {
+  for (;;) {
+    std::string text = path;
+    int mode = kAskFileName;
+    AskFileName(host, text, mode);
+    if (mode == kAskCancelled || text.empty()) return false;
+    path = UpperText(text);
+    if (!host.platform.files->Exists(path)) return true;
+    const int choice =
+        HeldMessageBox(host, "That file already exists! |Choose action or press ESC to quit",
+                       {"Overwrite", "New Filename", ""});
+    if (choice == 1) return true;
+    if (choice != 2) return false;
+  }
+}
+
+// Runs `attempt` until it succeeds, asking "Cancel" or "Retry" after each failure; false when
+// the operator cancels.
+template <typename Attempt>
+bool WithRetry(Host& host, const std::string& what, const std::string& path, Attempt attempt) {
+  while (!attempt()) {
+    const std::string text = "An error occurred while " + what + " the file:" + path + " | " +
+                             DosErrorText(host.platform.files->LastError());
+    if (HeldMessageBox(host, text, {"Cancel", "Retry", ""}) != 2) return false;
+  }
+  return true;
+}
+
+// A transfer header on an idle receiver: ask, make the file, send the ready message.
+void Offer(Host& host, int channel, const TransferHeader& header) {
+  BinaryReceiveState& r = host.transfers.binaryReceive;
+  Files& files = *host.platform.files;
+  std::string path = FieldText(host.config.ReceiveDir) + header.name;
+  r.received = 0;
+  r.crc = 0;
+  r.lastCrc = Crc32Bytes(0);
+
+  HoldTnc(host);
+  std::string answer = AskBinaryAccept(host, channel, header.name, path, header.size);
+  ReleaseTnc(host);
+  if (answer.empty()) answer = host.config.BinaryAutoAccept != 0 ? "A" : "R";
+  if (answer == "R" || (answer == "N" && !Rename(host, path))) {
+    CancelReceive(host, channel);
+    return;
+  }
+
+  const bool drivePart = path.size() >= 2 && path[1] == ':';
+  const char letter = static_cast<char>(
+      std::toupper(static_cast<unsigned char>(drivePart ? path[0] : files.CurrentDrive())));
+  const std::string drive = std::string(1, letter) + ":";
+  // A drive whose space cannot be told is not refused: creating the file tells what is wrong.
+  const std::int64_t space = files.FreeSpace(letter);
+  if (space >= 0 && space < header.size) {
+    ReceivedNotice(host, " Insufficient space on drive " + drive + " |        Cancelling Transfer ");
+    CancelReceive(host, channel);
+    return;
+  }
+  int handle = 0;
+  if (!WithRetry(host, "creating", path, [&] { return files.Create(path); }) ||
+      !WithRetry(host, "opening", path, [&] {
+        handle = files.Open(path, FileMode::Output);
+        return handle != 0;
+      })) {
+    CancelReceive(host, channel);
+    return;
+  }
+  r.file = handle;
+  r.fullPath = path;
+  r.size = header.size;
+  r.state = ReceiverState::Receiving;
+  TransferState& t = host.transfers;
+  t.receivingChannel = channel;
+  t.received = 0;
+  t.receiveLeft = static_cast<long>(header.size);
+  LinkRedrawStatus(host);
+  SendTransferMessage(host, channel, kReadyMessage);
+}
+
+void Block(Host& host, int channel, std::string_view block) {
+  BinaryReceiveState& r = host.transfers.binaryReceive;
+  // More than announced: the sender is not the one this station expects, or the file grew.
+  if (r.received + static_cast<std::int64_t>(block.size()) > r.size) {
+    CancelReceive(host, channel);
+    return;
+  }
+  Files& files = *host.platform.files;
+  if (!block.empty() && !files.Write(r.file, block.data(), block.size())) {
+    ReceivedNotice(host, "Error writing file: " + DosErrorText(files.LastError()));
+    CancelReceive(host, channel);
+    return;
+  }
+  r.lastCrc = Crc32Update(r.crc, block);
+  r.received += static_cast<std::int64_t>(block.size());
+  host.transfers.received = static_cast<long>(r.received);
+  host.transfers.receiveLeft = static_cast<long>(r.size - r.received);
+  LinkRedrawStatus(host);
+  if (r.received == r.size) {
+    CloseReceiveFile(host);
+    r.state = ReceiverState::AwaitingCrc;
+  }
+}
+
+void CheckCrc(Host& host, std::string_view crc) {
+  BinaryReceiveState& r = host.transfers.binaryReceive;
+  TransferState& t = host.transfers;
+  const bool good = crc == r.lastCrc;
+  // The answer goes first: the sender need not wait for the notice to close.
+  SendTransferMessage(host, t.receivingChannel, good ? kAckMessage : kNakMessage);
+  t.receivingChannel = -1;
+  r.state = ReceiverState::Idle;
+  ReceivedNotice(host, good ? " Binary Transfer Successful " : "CRC Error: File may be corrupt");
+  LinkRedrawStatus(host);
+}
+
+bool Connected(const Host& host, int channel) {
+  return channel > 0 && channel < kChannelSlots &&
+         host.channels.channels[static_cast<std::size_t>(channel)].status == kChannelConnected;
+}
+
+}  // namespace
+
+void BinaryReceiverStep(Host& host, int channel, std::string_view payload) {
+  BinaryReceiveState& r = host.transfers.binaryReceive;
+  const bool cancel = payload == kBinaryCancelWord;
+  if (r.state != ReceiverState::Idle && channel != host.transfers.receivingChannel) {
+    if (cancel && channel == 0) {
+      CancelReceive(host, channel);  // the operator's cancel
+    } else if (payload.starts_with(kTransferMagic)) {
+      // Another sender while a receive runs: refused on its own Channel.
+      SendTransferMessage(host, channel, kBinaryCancelWord);
+    }
+    return;
+  }
+  if (cancel) {
+    CancelReceive(host, channel);
+    return;
+  }
+  switch (r.state) {
+    case ReceiverState::Idle: {
+      // Only a connection can be answered; anything else cannot start a receive.
+      if (!payload.starts_with(kTransferMagic) || !Connected(host, channel)) return;
+      const std::optional<TransferHeader> header = ParseTransferHeader(payload);
+      if (!header) {
+        CancelReceive(host, channel);
+        return;
+      }
+      Offer(host, channel, *header);
+      return;
+    }
+    case ReceiverState::Receiving:
+      Block(host, channel, payload);
+      return;
+    case ReceiverState::AwaitingCrc:
+      CheckCrc(host, payload);
+      return;
+  }
+}
+
+std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
+                            const std::string& fullPath, std::int64_t size) {
+  Platform& platform = host.platform;
+  UiWindow win;
+  win.top = kAskTop;
+  win.left = kAskLeft;
+  win.bottom = kAskBottom;
+  win.right = kAskRight;
+  win.textAttr = win.frameAttr = kAskAttr;
+  win.title = "Upload";
+  OpenWindow(platform, win);
+  DrawDoubleFrame(platform.screen->grid, win);
+  const bool exists = platform.files->Exists(fullPath);
+  const std::string automatic = host.config.BinaryAutoAccept != 0 ? "  Accept" : "  Reject";
+  const std::string lines[] = {
+      " ",
+      "  Binary File Upload Request, Channel:" + SignedNumber(channel),
+      " ",
+      "  Filename: " + name + (exists ? "  (Already Exists)" : ""),
+      " ",
+      "  Bytes: " + SignedNumber(static_cast<long>(size)),
+      " ",
+      "        Press A to Accept the upload,",
+      "        Press N to reName the upload,",
+      "        Press R to Reject the upload.",
+      " ",
+      automatic + " automatically in" + SignedNumber(host.config.BinaryWait) + " seconds.",
+  };
+  int row = InnerTop(win);
+  for (const std::string& line : lines)
+    PutText(platform.screen->grid, row++, InnerLeft(win), line, kAskAttr);
+
+  const std::int64_t deadline =
+      platform.clock->Ticks() + std::llround(host.config.BinaryWait * kTicksPerSecond);
+  std::string answer;
+  while (answer.empty()) {
+    const std::optional<InputEvent> e = ReadInputEventUntil(platform, deadline);
+    if (!e) break;
+    if (e->kind != InputKind::kKey || e->key < 1 || e->key > 255) continue;
+    const char key = static_cast<char>(std::toupper(e->key));
+    if (key == 'A' || key == 'N' || key == 'R') answer = std::string(1, key);
+  }
+  CloseWindow(platform, win);
+  return answer;
+}
+
+}  // namespace vh

@@ -1,0 +1,29 @@
+// The receiving end of the binary transfer: the operator is asked about an offered file
+// (accept, rename or reject; a time-out gives the configured answer), the file is created in
+// the receive directory and written block by block, and the sender's CRC is checked against
+// the one of the bytes written.
+//
+// While a receive runs, a header from any other Channel is refused on that Channel with the
+// cancel message and touches nothing else; a block that would take the file past its
+// announced size cancels the receive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vh {
+
+struct Host;
+
+// The receiver's step for a message body (what followed the SOH) that arrived on `channel`,
+// or for the cancel word (the receiving Channel's connection ended, or the operator cancelled:
+// then `channel` is 0).
+void BinaryReceiverStep(Host& host, int channel, std::string_view payload);
+
+// The upload request window for an offered file; "A", "N" or "R" as pressed, "" when the
+// configured wait ran out.
+std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
+                            const std::string& fullPath, std::int64_t size);
+
+}  // namespace vh

@@ -1,0 +1,32 @@
+// The pacing shared by every file send (the text upload and the binary send): one deadline
+// before which no further piece goes out, and the STATUS exchange that asks the TNC for its
+// free buffer space before each piece. The figure itself is LinkState::freeBytes, written by
+// the dispatch of the TNC's "FREE BYTES" answer; a sender marks it as asked (kFreeBytesAsked)
+// when it sends "STATUS", so only a fresh answer lets the next piece go.
+//
+// Both senders restart the same deadline and use the same answer: running both at once slows
+// both, and that is accepted.
+#pragma once
+
+#include <cstdint>
+
+namespace vh {
+
+struct Host;
+
+// A piece is sent only while the TNC reports at least this many free bytes.
+inline constexpr long kSendMinFreeBytes = 512;
+
+struct FilePacing {
+  std::int64_t deadline = 0;       // Clock::Micros() from which the next piece may go
+  bool statusOutstanding = false;  // "STATUS" was sent and its answer not used yet
+  std::int64_t statusAskedAt = 0;  // Clock::Ticks() when the upload last sent "STATUS"
+};
+
+// Restarts the timer for `seconds`; with 0 (or less) the old deadline stays, so the timer has
+// run out already.
+void RestartPacingTimer(Host& host, int seconds);
+// Whether the deadline has passed.
+bool PacingTimerRunOut(Host& host);
+
+}  // namespace vh

@@ -1,0 +1,92 @@
+// A serial port reached over the network, behind the same device interface as a tty: port N's
+// name is "tcp:HOST:PORT" (raw bytes, as a terminal server's plain TCP port or socat serve
+// them) or "rfc2217:HOST:PORT" (telnet with RFC 2217's COM port control, rfc2217.h).
+//
+// - Connecting never blocks: the connect, and the telnet negotiation after it, wait through
+//   WaitForEvent, at most 10 seconds in all; Esc gives up and a termination signal ends it as it
+//   ends every wait. After a moment a box says where it connects to.
+// - The TNC is held as on a tty: by not reading. The connection's flow control (a small
+//   receive window) then stops the server within a few kilobytes, and the far port's RTS/CTS
+//   holds the TNC.
+// - OutputQueued() is what the server has not acknowledged yet (SIOCOUTQ) plus what this
+//   device took but could not write; what the server and the far port hold is not seen.
+// - A closed or broken connection is a device that has gone away (-1 from Read or Write).
+// - RTS is left to the far port's hardware flow control (SetRts does nothing); over raw TCP the
+//   line's settings are the server's, and there are no modem lines (CTS reads as set).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/serial/rfc2217.h"
+#include "platform/serial/serial_device.h"
+#include "platform/serial/serial_ports.h"
+
+namespace vh {
+
+struct Platform;
+
+// How long a connect and its negotiation may take.
+inline constexpr std::int64_t kNetConnectMicros = 10'000'000;
+
+class TcpSerialDevice : public SerialDevice {
+ public:
+  // Waits go through `platform` (its clock, its keyboard for Esc, its screen for the box).
+  explicit TcpSerialDevice(Platform& platform, std::string hostsFile = "/etc/hosts");
+  ~TcpSerialDevice() override;
+  TcpSerialDevice(const TcpSerialDevice&) = delete;
+  TcpSerialDevice& operator=(const TcpSerialDevice&) = delete;
+
+  std::string PortPath(int port) override;
+  // A well-formed name whose host is an address or in the hosts file; nothing is connected.
+  bool PortPresent(int port) override;
+  bool Open(int port, std::string& error) override;
+  // Connects to a "tcp:" or "rfc2217:" name; what Open does after finding the name.
+  bool OpenName(const std::string& name, std::string& error);
+  void Close() override;
+  bool IsOpen() const override { return fd_ >= 0; }
+  std::string DeviceName() const override { return name_; }
+  bool SetLine(const SerialLine& line) override;
+  long Read(char* buffer, std::size_t n) override;
+  long Write(const char* data, std::size_t n) override;
+  std::string LastErrorText() const override { return lastError_; }
+  void SetRts(bool) override {}
+  void SetDtr(bool on) override;
+  int ModemStatus() override;
+  void SetBreak(bool on) override;
+  long OutputQueued() override;
+  void FlushInput() override;
+  UartFifo Fifo() override { return UartFifo::Unknown; }
+  int Fd() const override { return fd_; }
+
+  // The telnet state of an rfc2217: connection, for tests.
+  const Rfc2217State& Telnet() const { return telnet_; }
+
+ private:
+  enum class WaitOutcome { kReady, kCancelled, kTimedOut };
+  struct ConnectScreen;
+
+  WaitOutcome WaitForSocket(short events, std::int64_t deadline, ConnectScreen& screen);
+  bool Connect(const NetPortName& net, std::int64_t deadline, ConnectScreen& screen,
+               std::string& error);
+  bool Negotiate(std::int64_t deadline, ConnectScreen& screen, std::string& error);
+  // Takes what the socket holds into `data` (telnet decoded); 0 when nothing, -1 when the
+  // connection is gone (lastError_ says why).
+  long Receive(std::string& data, std::size_t most);
+  // Hands pendingOut_ to the socket as far as it takes it; false when the connection failed.
+  bool Flush();
+  void Send(const std::string& bytes);
+
+  Platform& platform_;
+  std::string hostsFile_;
+  std::string name_;     // as written: "rfc2217:localhost:2000"
+  std::string address_;  // the address connected to, for messages
+  NetProtocol protocol_ = NetProtocol::kRawTcp;
+  int fd_ = -1;
+  std::string lastError_;
+  std::string pendingOut_;  // taken from the caller (or telnet answers) but not yet in the socket
+  std::string pendingIn_;   // data that arrived during the negotiation
+  Rfc2217State telnet_;
+};
+
+}  // namespace vh

@@ -1,0 +1,105 @@
+// rigprep: the set-up program. Builds the Linux platform (clock, files, terminal, keyboard),
+// runs the set-up questions on it and gives the terminal back before anything is printed.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "config/config_file.h"
+#include "platform/input/curses_input.h"
+#include "platform/platform.h"
+#include "platform/screen/curses_screen.h"
+#include "platform/screen/terminal.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/dos_path.h"
+#include "platform/sys/files.h"
+#include "platform/version.h"
+#include "rigprep/setup_flow.h"
+
+namespace vh {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: rigprep [CONFIGURATION]\n"
+    "\n"
+    "The set-up program: asks for every setting host needs (time zone, callsign, directories,\n"
+    "serial port and speed, buffer sizes, screen height and menu colours, the TNC's ports and\n"
+    "modes) and writes the configuration file. CONFIGURATION names the file to read and to\n"
+    "offer for the save (default VH2PLUS.CFG in the current directory); everything on the\n"
+    "command line, trimmed, is taken as that name. Run it again to change the settings: the\n"
+    "typed answers and the lists start from the stored ones. Esc in a question ends it without\n"
+    "writing anything. rigprep needs a terminal of at least 80 columns by 25 rows.\n"
+    "\n"
+    "Environment:\n"
+    "  VARNHOLD_COM<N>     device of serial port N (default /dev/ttyS<N-1>), as host opens it\n"
+    "  VARNHOLD_DRIVE_<X>  directory of drive X: (C: is the start directory)\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+std::string StartDirectory() {
+  std::vector<char> buffer(4096);
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return ".";
+  return buffer.data();
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() == 1 && args[0] == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("rigprep %s\n", kVersion);
+    return 0;
+  }
+  // Without a terminal the screen would be written as escape sequences into a file or pipe.
+  if (isatty(STDOUT_FILENO) == 0) {
+    std::fputs("rigprep: needs a terminal\n", stderr);
+    return 255;
+  }
+
+  LinuxClock clock;
+  LinuxFiles files(DriveMapFromEnvironment(StartDirectory()));
+  TerminalSession session;
+  TerminalGuard guard(session);
+  if (!OpenTerminal(session)) {
+    std::fputs("rigprep: cannot use this terminal (TERM not set or unknown)\n", stderr);
+    return 255;
+  }
+  CursesScreen screen(session);
+  if (screen.DeviceCols() < kScreenCols || screen.DeviceRows() < 25) {
+    RestoreTerminal(session);
+    std::fputs("rigprep: the terminal must be at least 80 columns by 25 rows\n", stderr);
+    return 255;
+  }
+  CursesInput input(session);
+  Platform platform;
+  platform.clock = &clock;
+  platform.files = &files;
+  platform.screen = &screen;
+  AttachInput(platform, input);
+  SetScreenRows(screen, 25);
+
+  Setup setup;
+  setup.configName = ConfigFileName(args);
+  SetupOutcome outcome;
+  try {
+    outcome = RunSetup(platform, setup);
+  } catch (const ProgramExit& exit) {
+    RestoreTerminal(session);
+    std::fprintf(stderr, "%s\n", exit.text.c_str());
+    return exit.code;
+  }
+  RestoreTerminal(session);
+  if (!outcome.text.empty()) std::printf("%s\n", outcome.text.c_str());
+  return outcome.code;
+}
+
+}  // namespace
+}  // namespace vh
+
+int main(int argc, char** argv) {
+  return vh::Run(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,0 +1,162 @@
+// Two hosts in real terminal emulators on two simulated TNCs of one tncsim sharing one air
+// channel: one connects to the other and sends it a 50 KB file of every byte value with "Xmit
+// BINARY File", the other accepts in the upload request window; the operators type to each
+// other meanwhile. The copy is identical, both see their success notice, both status lines are
+// back to normal, and each sees the other's line.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "tests/e2e/processes.h"
+#include "tests/e2e/pty_terminal.h"
+#include "tests/support/scratch_dir.h"
+
+namespace vh::test {
+namespace {
+
+struct Station {
+  std::string call;
+  std::string dir;
+  std::string tnc;
+  PtyTerminal term;
+};
+
+// Keeps both terminals read while waiting, so neither host stalls on a full terminal.
+bool WaitBoth(Station& a, Station& b, const std::function<bool()>& done, int timeoutMs = 30000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    a.term.Pump(10);
+    b.term.Pump(10);
+  }
+  return true;
+}
+
+bool Shows(Station& s, const std::string& text) {
+  return s.term.Screen().find(text) != std::string::npos;
+}
+
+std::string Screens(Station& a, Station& b) {
+  return a.call + ":\n" + a.term.Screen() + "\n" + b.call + ":\n" + b.term.Screen();
+}
+
+// The bytes 0 to 255 over and over, with runs of the frame bytes 0xC0 and 0xDB between.
+std::string EveryByteValue(std::size_t size) {
+  std::string out;
+  for (std::size_t i = 0; out.size() < size; ++i) {
+    out += static_cast<char>(i % 256);
+    if (i % 97 == 0) out += "\xC0\xC0\xDB\xDB\xC0";
+  }
+  out.resize(size);
+  return out;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(HostBinaryE2e, AFileOfEveryByteValueCrossesWhileTheOperatorsTalk) {
+  ScratchDir dir("host_binary_e2e");
+  Station a{"N0AAA", dir / "a", dir / "tnc_a", {}};
+  Station b{"N0BBB", dir / "b", dir / "tnc_b", {}};
+  std::filesystem::create_directories(a.dir + "/TX");
+  std::filesystem::create_directories(b.dir + "/RX");
+  const std::string contents = EveryByteValue(50 * 1024);
+  {
+    std::ofstream out(a.dir + "/TX/EVERY.BYT", std::ios::binary);
+    out << contents;
+  }
+  const StoppedAtEnd sim{Spawn({Bin("tncsim"), "--clock", "now", "--start", "command",
+                                "--no-stations", "--baud", "38400", "--air-bps", "38400", "--tnc",
+                                a.tnc, "--call", a.call, "--tnc", b.tnc, "--call", b.call,
+                                "--trace", dir / "trace.txt"})};
+  ASSERT_GT(sim.pid, 0);
+  ASSERT_TRUE(WaitForPath(a.tnc));
+  ASSERT_TRUE(WaitForPath(b.tnc));
+  for (Station* s : {&a, &b}) {
+    ASSERT_EQ(RunToEnd({Bin("cfgtool"), "new", s->dir + "/VH2PLUS.CFG", "CommPort=1",
+                        "CommSpeed=38400", "StationId=DE " + s->call, "HomeDir=C:\\",
+                        "ReceiveDir=C:\\RX\\", "TransmitDir=C:\\TX\\", "PacingSeconds=0",
+                        "BinaryWait=60", "MessageDelay=3"}),
+              0);
+    ScopedCurrentDir cwd(s->dir);
+    ASSERT_TRUE(StartHostToMainLoop(s->term, s->tnc)) << s->term.Screen();
+  }
+
+  a.term.Key(FunctionKey(1));
+  ASSERT_TRUE(a.term.WaitForText("Connect to:")) << a.term.Screen();
+  a.term.Type("n0bbb");
+  a.term.Key(VTERM_KEY_ENTER);
+  ASSERT_TRUE(WaitBoth(a, b, [&] {
+    return Shows(a, "*** CONNECTED TO N0BBB") && Shows(b, "*** CONNECTED to N0AAA");
+  })) << Screens(a, b);
+  // The connect notices close by themselves; then B shows the new connection's Channel.
+  ASSERT_TRUE(WaitBoth(a, b, [&] {
+    return !Shows(a, "STATUS MESSAGE") && !Shows(b, "STATUS MESSAGE");
+  })) << Screens(a, b);
+  b.term.Key(VTERM_KEY_PAGEUP);
+  ASSERT_TRUE(WaitBoth(a, b, [&] { return Shows(b, "Channel:1 "); })) << Screens(a, b);
+
+  a.term.Char(U'f', VTERM_MOD_ALT);
+  ASSERT_TRUE(a.term.WaitForText("Xmit BINARY File")) << a.term.Screen();
+  a.term.Key(VTERM_KEY_UP);
+  a.term.Key(VTERM_KEY_ENTER);
+  ASSERT_TRUE(a.term.WaitForText("Enter a filename")) << a.term.Screen();
+  a.term.Type("every.byt");
+  a.term.Key(VTERM_KEY_ENTER);
+  ASSERT_TRUE(WaitBoth(a, b, [&] {
+    return Shows(b, "Binary File Upload Request, Channel: 1") && Shows(b, "Filename: EVERY.BYT") &&
+           Shows(b, "Bytes:  51200");
+  })) << Screens(a, b);
+  b.term.Char(U'a');
+  ASSERT_TRUE(WaitBoth(a, b, [&] {
+    return Shows(a, "SND BIN  Sent:") && Shows(b, "RCV BIN  Rcvd:") &&
+           !Shows(a, "Awaiting Ready to Receive");
+  })) << Screens(a, b);
+
+  // Each operator types a line while the file goes.
+  a.term.Type("hello from aaa");
+  a.term.Key(VTERM_KEY_ENTER);
+  b.term.Type("and back from bbb");
+  b.term.Key(VTERM_KEY_ENTER);
+
+  bool sentShown = false, receivedShown = false;
+  ASSERT_TRUE(WaitBoth(
+      a, b,
+      [&] {
+        sentShown = sentShown || Shows(a, "Successful File Transfer");
+        receivedShown = receivedShown || Shows(b, " Binary Transfer Successful ");
+        return sentShown && receivedShown;
+      },
+      180000))
+      << Screens(a, b);
+  EXPECT_TRUE(ReadFile(b.dir + "/RX/EVERY.BYT") == contents);
+  EXPECT_TRUE(Shows(b, "hello from aaa")) << Screens(a, b);
+  EXPECT_TRUE(Shows(a, "and back from bbb")) << Screens(a, b);
+
+  // The notices gone, both status lines show the connection again.
+  EXPECT_TRUE(WaitBoth(a, b, [&] {
+    return Shows(a, "*** CONNECTED TO N0BBB") && Shows(b, "*** CONNECTED TO N0AAA") &&
+           !Shows(a, "SND BIN") && !Shows(b, "RCV BIN");
+  })) << Screens(a, b);
+
+  for (Station* s : {&a, &b}) {
+    s->term.Char(U'x', VTERM_MOD_ALT);
+    ASSERT_TRUE(s->term.WaitForText("Version:")) << s->term.Screen();
+    s->term.Key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(s->term.WaitForText("Exit anyway?")) << s->term.Screen();
+    s->term.Key(VTERM_KEY_TAB);
+    s->term.Key(VTERM_KEY_ENTER);
+  }
+  EXPECT_EQ(a.term.WaitExit(20000), 0) << a.term.Screen();
+  EXPECT_EQ(b.term.WaitExit(20000), 0) << b.term.Screen();
+}
+
+}  // namespace
+}  // namespace vh::test

@@ -1,0 +1,154 @@
+// The port layer over a raw TCP connection, in real time: the test is the terminal server on
+// the loopback interface. What the layer above sees must be what it sees on a tty.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "host/core/host.h"
+#include "host/link/serial_port.h"
+#include "platform/serial/port_device.h"
+#include "tests/host/link/link_rig.h"
+
+namespace vh {
+namespace {
+
+std::string Pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i)
+    s[i] = static_cast<char>(i * 13 % 256);
+  return s;
+}
+
+class SerialTcpTest : public ::testing::Test {
+ protected:
+  SerialTcpTest() {
+    platform_.clock = &clock_;
+    platform_.screen = &screen_;
+    platform_.serial = &device_;
+    AttachInput(platform_, input_);
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+    EXPECT_EQ(listen(listener_, 1), 0);
+    name_ = "tcp:127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+    setenv("VARNHOLD_COM1", name_.c_str(), 1);
+  }
+  ~SerialTcpTest() override {
+    SerialClose(host_, 1);
+    DetachInput(platform_);
+    unsetenv("VARNHOLD_COM1");
+    if (peer_ >= 0) close(peer_);
+    close(listener_);
+  }
+
+  void Open() {
+    ASSERT_EQ(SerialSetBufferSizes(host_, 1, 3072), 0);
+    ASSERT_EQ(SerialOpen(host_, 1, 9600, 0, 1, 8), 0) << host_.serial.openError;
+    ASSERT_EQ(SerialEnableCtsHandshake(host_, 1), 0);
+    pollfd p{listener_, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 2000), 0);
+    peer_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(peer_, 0);
+  }
+
+  // Waits (at most ~5 s) until the ring holds `n` bytes.
+  int WaitForCount(int n) {
+    int count = SerialReceiveCount(host_, 1);
+    for (int i = 0; i < 100 && count < n; ++i) {
+      if (count == 0)
+        WaitForEvent(platform_, 1, kWakeSerialReadable);
+      else
+        WaitTicks(platform_, 1);
+      count = SerialReceiveCount(host_, 1);
+    }
+    return count;
+  }
+
+  LinuxClock clock_;
+  test::MemoryScreen screen_;
+  test::ScriptedInput input_;
+  Platform platform_;
+  PortDevice device_{platform_};
+  Host host_{.config = test::LinkTestConfig(), .platform = platform_};
+  int listener_ = -1;
+  int peer_ = -1;
+  std::string name_;
+};
+
+TEST_F(SerialTcpTest, AFullSocketGivesMinus8AndBytesWaitingCountTheSocket) {
+  Open();
+  EXPECT_EQ(SerialLineStatus(host_, 1).modem & kModemCts, kModemCts);
+  // The server reads nothing: the socket fills, then the ring, then writes are refused whole.
+  const std::string block(1000, 'x');
+  int status = 0;
+  long written = 0;
+  for (int i = 0; i < 20000 && status == 0; ++i) {
+    status = SerialWrite(host_, 1, block);
+    if (status == 0) written += 1000;
+  }
+  ASSERT_EQ(status, kSerialTransmitFull);
+  const TransmitStatus t = SerialTransmitStatus(host_, 1);
+  // The ring's bytes plus the socket's: far more than the 1024-byte ring could hold alone.
+  EXPECT_GT(t.waiting, 1024);
+  EXPECT_LE(t.waiting, written);
+  EXPECT_EQ(SerialLineStatus(host_, 1).line & 0x20, 0);  // the ring is not empty
+}
+
+TEST_F(SerialTcpTest, HoldingTheLineLeavesTheBytesInTheConnection) {
+  Open();
+  ASSERT_EQ(SerialSetRts(host_, 1, false), 0);
+  const std::string sent = Pattern(2000);
+  ASSERT_EQ(send(peer_, sent.data(), sent.size(), MSG_NOSIGNAL), 2000);
+  WaitTicks(platform_, 3);
+  SerialPoll(host_);
+  EXPECT_EQ(SerialReceiveCount(host_, 1), 0);  // held: not read from the socket
+  ASSERT_EQ(SerialSetRts(host_, 1, true), 0);
+  ASSERT_EQ(WaitForCount(2000), 2000);
+  std::string got = SerialRead(host_, 1, 1024);
+  got += SerialRead(host_, 1, 1024);
+  EXPECT_TRUE(got == sent);
+}
+
+TEST_F(SerialTcpTest, AClosedConnectionIsAVanishedDeviceThatLeavesTheWaits) {
+  host_.config.MessageDelay = 0;
+  Open();
+  ASSERT_EQ(send(peer_, "bye", 3, MSG_NOSIGNAL), 3);
+  ASSERT_EQ(WaitForCount(3), 3);
+  close(peer_);
+  peer_ = -1;
+  for (int i = 0; i < 100 && !SerialDeviceGone(host_); ++i) {
+    WaitTicks(platform_, 1);
+    SerialPoll(host_);
+  }
+  ASSERT_TRUE(SerialDeviceGone(host_));
+  EXPECT_EQ(SerialRead(host_, 1, 10), "bye");
+  EXPECT_EQ(host_.serial.readable.fd, -1);
+  EXPECT_EQ(host_.serial.writable.fd, -1);
+  EXPECT_EQ(SerialWrite(host_, 1, "discarded"), 0);
+  EXPECT_NE(host_.serial.goneText.find(name_), std::string::npos) << host_.serial.goneText;
+  EXPECT_NE(host_.serial.goneText.find("connection closed"), std::string::npos)
+      << host_.serial.goneText;
+  // A wait on serial input now runs its time instead of returning at once.
+  const std::int64_t start = clock_.Micros();
+  EXPECT_EQ(WaitForEvent(platform_, 2, kWakeSerialReadable), 0u);
+  EXPECT_GE(clock_.Micros() - start, TicksToMicros(2) - 1000);
+}
+
+TEST_F(SerialTcpTest, ARefusedConnectIsAPortThatCannotBeOpened) {
+  close(listener_);
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);  // closed again by the fixture
+  EXPECT_EQ(SerialOpen(host_, 1, 9600, 0, 1, 8), kSerialNoDevice);
+  EXPECT_NE(host_.serial.openError.find(name_), std::string::npos) << host_.serial.openError;
+  EXPECT_NE(host_.serial.openError.find("refused"), std::string::npos) << host_.serial.openError;
+}
+
+}  // namespace
+}  // namespace vh
