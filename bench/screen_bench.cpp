@@ -1,5 +1,6 @@
 // What drawing costs: a full-screen redraw through the ncurses renderer (into /dev/null as an
-// xterm-256color terminal), a render where nothing changed, and printing a 1 MB text stream
+// xterm-256color terminal), a render after a window scrolled by a few received lines, a
+// render where nothing changed, and printing a 1 MB text stream
 // into a text window, with and without word wrap.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -58,6 +59,36 @@ void BM_FullScreenRedraw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 25 * 80);
 }
 BENCHMARK(BM_FullScreenRedraw);
+
+// What a render costs while lines arrive: rows 2 to 20 move up by `range(0)` rows, that many
+// new numbered lines come in at the bottom, the rest of the screen stays.
+void BM_RenderScrolledWindow(benchmark::State& state) {
+  NullTerminal term;
+  if (!term.ok) {
+    state.SkipWithError("no terminal");
+    return;
+  }
+  CursesScreen screen(term.session);
+  const int by = static_cast<int>(state.range(0));
+  int line = 0;
+  auto newLine = [&](int row) {
+    char text[81];
+    std::snprintf(text, sizeof text, "L%06d %-72s", line++, "0123456789012345678901234567890");
+    PutText(screen.grid, row, 1, text, 0x1E);
+  };
+  for (int r = 2; r <= 20; ++r)
+    newLine(r);
+  screen.Render(true);
+  for (auto _ : state) {
+    for (int i = 0; i < by; ++i) {
+      ScrollAreaUp(screen.grid, 2, 1, 20, 80, 0x1E);
+      newLine(20);
+    }
+    screen.Render(true);
+  }
+  state.SetItemsProcessed(state.iterations() * by);
+}
+BENCHMARK(BM_RenderScrolledWindow)->Arg(1)->Arg(8);
 
 void BM_RenderUnchanged(benchmark::State& state) {
   NullTerminal term;

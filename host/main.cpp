@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,13 +37,14 @@ namespace {
 // The menu bar shows the same release as --version.
 static_assert(std::string_view(kProgramVersion) == kVersion);
 
+// Installed, the program may go by another name (a packaged system already has a "host").
 constexpr const char* kUsage =
-    "Usage: host [CONFIGURATION]\n"
+    "Usage: %s [CONFIGURATION]\n"
     "\n"
     "The terminal for a multi-mode TNC in host mode. CONFIGURATION names the configuration\n"
     "file written by rigprep or cfgtool (default VH2PLUS.CFG in the current directory);\n"
-    "everything on the command line, trimmed, is taken as that name. host needs a\n"
-    "terminal of at least 80 columns by 25 rows.\n"
+    "everything on the command line, trimmed, is taken as that name. It needs a terminal of\n"
+    "at least 80 columns by 25 rows.\n"
     "\n"
     "Environment:\n"
     "  VARNHOLD_COM<N>     device of serial port N (default /dev/ttyS<N-1>), or\n"
@@ -82,18 +84,18 @@ std::string StartDirectory() {
   return buffer.data();
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(const char* name, const std::vector<std::string>& args) {
   if (args.size() == 1 && args[0] == "--help") {
-    std::fputs(kUsage, stdout);
+    std::printf(kUsage, name);
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::printf("host %s\n", kVersion);
+    std::printf("%s %s\n", name, kVersion);
     return 0;
   }
   // Without a terminal the screen would be written as escape sequences into a file or pipe.
   if (isatty(STDOUT_FILENO) == 0) {
-    std::fputs("host: needs a terminal\n", stderr);
+    std::fprintf(stderr, "%s: needs a terminal\n", name);
     return 255;
   }
   InstallSignalHandlers();
@@ -109,13 +111,13 @@ int Run(const std::vector<std::string>& args) {
   TerminalSession session;
   TerminalGuard guard(session);
   if (!OpenTerminal(session)) {
-    std::fputs("host: cannot use this terminal (TERM not set or unknown)\n", stderr);
+    std::fprintf(stderr, "%s: cannot use this terminal (TERM not set or unknown)\n", name);
     return 255;
   }
   CursesScreen screen(session);
   if (screen.DeviceCols() < kScreenCols || screen.DeviceRows() < 25) {
     RestoreTerminal(session);
-    std::fputs("host: the terminal must be at least 80 columns by 25 rows\n", stderr);
+    std::fprintf(stderr, "%s: the terminal must be at least 80 columns by 25 rows\n", name);
     return 255;
   }
   CursesInput input(session);
@@ -147,8 +149,10 @@ int Run(const std::vector<std::string>& args) {
     // A trace file that cannot be opened is reported once the screen is up.
     if (const char* trace = std::getenv("VARNHOLD_TRACE")) OpenTraceFile(host, trace);
     host.run.terminalGone = [&](Host& h) {
-      // The terminal is gone: draw into a grid nobody sees, read no keys, and let the
-      // terminal session end without writing to it.
+      // Still there (kill -HUP, SIGTERM): the exit sequence shows on it and it is given back.
+      if (!TerminalGone(session)) return;
+      // Gone: draw into a grid nobody sees, read no keys, and let the terminal session end
+      // without writing to it.
       detachedScreen.grid = h.platform.screen->grid;
       h.platform.screen = &detachedScreen;
       AttachInput(h.platform, noInput);
@@ -171,5 +175,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace vh
 
 int main(int argc, char** argv) {
-  return vh::Run(std::vector<std::string>(argv + 1, argv + argc));
+  const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
+  const char* name = argc == 0 ? "host" : slash != nullptr ? slash + 1 : argv[0];
+  return vh::Run(name, std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -2,6 +2,7 @@
 // runs the set-up questions on it and gives the terminal back before anything is printed.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ int Run(const std::vector<std::string>& args) {
     std::fputs("rigprep: needs a terminal\n", stderr);
     return 255;
   }
+
+  // A save past a file-size limit fails with "Disk is full" instead of ending the program with
+  // the terminal left raw.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   LinuxClock clock;
   LinuxFiles files(DriveMapFromEnvironment(StartDirectory()));

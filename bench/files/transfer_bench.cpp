@@ -4,8 +4,8 @@
 // busy time over the transfer's duration (the first data block out to the ACK in, on the
 // sender's line), file_Bps the file bytes per second over the same span, offer_s the time from
 // the header to the first block (the receiving operator decides, and the sender's " Awaiting
-// Ready to Receive " notice stays up for MessageDelay, 1 second here). The wall time per iteration is only the
-// simulation's cost.
+// Ready to Receive " notice stays up for MessageDelay, 1 second here). The wall time per iteration
+// is only the simulation's cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,10 +18,10 @@ namespace vh::test {
 namespace {
 
 struct Result {
-  double airUse = 0;     // fraction of the duration the air carried packets
-  double fileBps = 0;    // file bytes per second
-  double seconds = 0;    // first block out to ACK in
-  double offer = 0;      // header out to first block out
+  double airUse = 0;   // fraction of the duration the air carried packets
+  double fileBps = 0;  // file bytes per second
+  double seconds = 0;  // first block out to ACK in
+  double offer = 0;    // header out to first block out
 };
 
 Result OneTransfer(int airBps, int serialBaud, int packetLen, std::size_t size) {
@@ -35,8 +35,8 @@ Result OneTransfer(int airBps, int serialBaud, int packetLen, std::size_t size) 
   s.a.input.Text("BENCH.BIN\r");
   s.passA.Do([&] { XmitBinaryFile(s.a.host); });
   const std::int64_t limit = static_cast<std::int64_t>(size) * 8 * 182 / airBps * 4 + 2000;
-  const bool done = s.RunUntil(
-      [&] { return s.a.screen.Showing(" Successful File Transfer") > 0; }, limit);
+  const bool done =
+      s.RunUntil([&] { return s.a.screen.Showing(" Successful File Transfer") > 0; }, limit);
   if (!done || s.filesB.files["C:\\RX\\BENCH.BIN"] != contents) {
     throw std::runtime_error("the transfer failed");
   }
@@ -45,9 +45,10 @@ Result OneTransfer(int airBps, int serialBaud, int packetLen, std::size_t size) 
   std::int64_t header = -1, start = -1, end = -1;
   for (const tncsim::TraceEntry& e : s.sim.trace.entries) {
     if (e.tnc != s.a.tnc || !e.framed || e.bytes.size() < 5 || e.bytes[0] != 'D') continue;
-    if (e.dir == tncsim::TraceDir::FromHost && e.bytes.substr(3, 6) == "\x01VH2+B") header = e.timeUs;
-    if (e.dir == tncsim::TraceDir::FromHost && e.bytes[3] == '\x01' && header >= 0 &&
-        start < 0 && e.timeUs > header) {
+    if (e.dir == tncsim::TraceDir::FromHost && e.bytes.substr(3, 6) == "\x01VH2+B")
+      header = e.timeUs;
+    if (e.dir == tncsim::TraceDir::FromHost && e.bytes[3] == '\x01' && header >= 0 && start < 0 &&
+        e.timeUs > header) {
       start = e.timeUs;
     }
     if (e.dir == tncsim::TraceDir::ToHost && e.bytes.substr(3) == "\x01\x06VH") end = e.timeUs;

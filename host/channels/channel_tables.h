@@ -68,6 +68,7 @@ struct LinkState {
   std::string echoLine;    // the rolling 80 characters of HF echo; empty until started
   bool rtsHold = false;    // the buffer-level receive hold is on ("FLOW")
   bool drainFlow = false;  // a sender is waiting for the transmit buffer to drain ("FLOW")
+  long readSinceGather = 0;  // bytes read since the main loop last let the line gather
 };
 
 inline int MonitorChannel(const ChannelTables& t) {

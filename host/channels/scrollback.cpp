@@ -19,7 +19,8 @@ void RebuildArena(Scrollback& sb, std::size_t capacity) {
   std::size_t at = 0;
   for (int i = 1; i <= sb.lineCounter; ++i) {
     ScrollbackSlot& slot = SlotAt(sb, i);
-    std::copy_n(sb.arena.begin() + slot.at, slot.size, arena.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy_n(sb.arena.begin() + slot.at, slot.size,
+                arena.begin() + static_cast<std::ptrdiff_t>(at));
     slot.at = static_cast<std::uint32_t>(at);
     at += slot.size;
   }
@@ -103,7 +104,8 @@ int ScrollbackSize(const Scrollback& sb) {
 
 std::string_view ScrollbackLineView(const Scrollback& sb, int index) {
   if (index < 1 || index > ScrollbackSize(sb)) return {};
-  const ScrollbackSlot& slot = sb.ring[(sb.start + static_cast<std::size_t>(index) - 1) % sb.ring.size()];
+  const ScrollbackSlot& slot =
+      sb.ring[(sb.start + static_cast<std::size_t>(index) - 1) % sb.ring.size()];
   if (slot.size == 0) return {};
   return std::string_view(sb.arena.data() + slot.at, slot.size);
 }

@@ -29,9 +29,9 @@ struct ScrollbackSlot {
 struct Scrollback {
   std::vector<ScrollbackSlot> ring;  // L lines; line 1 is ring[start]
   std::size_t start = 0;
-  int lineCounter = 1;      // the line being filled, 1 to L
-  std::string partialLine;  // received text not yet ended by a line end
-  std::vector<char> arena;  // the lines' bytes, oldest first from ring[start].at, wrapping
+  int lineCounter = 1;         // the line being filled, 1 to L
+  std::string partialLine;     // received text not yet ended by a line end
+  std::vector<char> arena;     // the lines' bytes, oldest first from ring[start].at, wrapping
   std::size_t arenaEnd = 0;    // just past the bytes of the newest line
   std::size_t arenaBytes = 0;  // bytes the lines hold (the arena may hold a gap besides)
 };

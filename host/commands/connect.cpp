@@ -23,13 +23,6 @@ std::string Trimmed(const std::string& text) {
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
-InputResult HeldInputBox(Host& host, const InputBoxSpec& spec) {
-  HoldTnc(host);
-  InputResult r = InputBox(host.platform, spec);
-  ReleaseTnc(host);
-  return r;
-}
-
 // The highest free stream of a port, counting down from its maximum users; 0 when none.
 int FreeStream(const Host& host, int port) {
   // The run's counts: "Set Maxusers" changes only the record for the next start.

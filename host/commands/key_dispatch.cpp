@@ -28,15 +28,6 @@ namespace vh {
 
 namespace {
 
-// The binary transfer's cancel message: four CAN, "VH2+", NAK.
-
-InputResult HeldInputBox(Host& host, const InputBoxSpec& spec) {
-  HoldTnc(host);
-  InputResult r = InputBox(host.platform, spec);
-  ReleaseTnc(host);
-  return r;
-}
-
 // The run's port count, not the record's: "Change to 1/2 Port TNC" changes only the record.
 bool TwoPortTnc(const Host& host) {
   return host.channels.twoPorts;

@@ -19,13 +19,6 @@ constexpr int kChecked = 2, kUnchecked = 1;
 
 }  // namespace
 
-InputResult HeldInputBox(Host& host, const InputBoxSpec& spec) {
-  HoldTnc(host);
-  InputResult r = InputBox(host.platform, spec);
-  ReleaseTnc(host);
-  return r;
-}
-
 std::optional<int> TypedNumber(std::string_view text) {
   while (!text.empty() && text.front() == ' ')
     text.remove_prefix(1);

@@ -1,6 +1,6 @@
-// What the menu commands of the configuration, terminal and window menus share: the input box
-// with the TNC held, reading a typed number, the toggles with their check marks, redoing the
-// screen layout, and the restart question with the way out it leads to.
+// What the menu commands of the configuration, terminal and window menus share: reading a typed
+// number, the toggles with their check marks, redoing the screen layout, and the restart
+// question with the way out it leads to.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,6 @@
 namespace vh {
 
 struct Host;
-
-// An input box with the TNC held meanwhile.
-InputResult HeldInputBox(Host& host, const InputBoxSpec& spec);
 
 // A typed answer as a number: optional blanks, an optional sign and digits, nothing else.
 // Nothing for any other text (an empty answer included).

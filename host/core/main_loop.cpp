@@ -7,6 +7,7 @@
 #include "host/files/binary_transfer.h"
 #include "host/files/text_upload.h"
 #include "host/link/receive_pass.h"
+#include "host/link/serial_port.h"
 #include "host/screen/screen_layout.h"
 
 namespace vh {
@@ -19,11 +20,35 @@ namespace {
 // tick of the line is far less than the kernel holds, and its flow control holds the TNC
 // before anything could be lost.
 constexpr int kGatherBelow = 256;
+// Fewer bytes than this read since the line last gathered mean a line that streams slowly:
+// the next bytes are on their way, so the wait gathers at once instead of first waking on
+// them. A faster line (a tick's bytes would come near filling the receive ring) is woken by
+// what it brings, as before.
+constexpr long kStreamingBelow = 2048;
+
+void Gather(Host& host) {
+  host.link.readSinceGather = 0;
+  WaitForEventLeaving(host.platform, 1, kWakeKey, kWakeSerialReadable);
+}
 
 void IdleWait(Host& host) {
+  const long read = host.link.readSinceGather;
+  // A file send waiting for its STATUS answer takes it at once: gathering would cost every
+  // block a tick.
+  const bool mayGather = !host.transfers.pacing.statusOutstanding;
+  // A binary transfer answers what it receives: it is woken by every block.
+  const bool transfer =
+      host.transfers.receivingChannel != -1 || host.transfers.sendingChannel != -1;
+  // What came in the meantime is counted first: with that much already there the line is
+  // fast after all, and the wait below ends on it at once.
+  if (mayGather && !transfer && read > 0 && read < kStreamingBelow &&
+      SerialReceiveCount(host, host.config.CommPort) < kGatherBelow) {
+    Gather(host);
+    return;
+  }
   const unsigned woke = WaitForEvent(host.platform, 1, kWakeKey | kWakeSerialReadable);
-  if (woke == kWakeSerialReadable && host.serial.receive.Size() < kGatherBelow) {
-    WaitForEventLeaving(host.platform, 1, kWakeKey, kWakeSerialReadable);
+  if (woke == kWakeSerialReadable && host.serial.receive.Size() < kGatherBelow && mayGather) {
+    Gather(host);
   }
 }
 

@@ -2,7 +2,8 @@
 // the serial line (count, flow check, read, one splitter step), a running upload and binary
 // send, the mouse and one key or menu choice; it ends when the exit request is set and the
 // exit sequence agrees. It never spins: after a pass that found nothing to do it waits up to
-// one tick for a key or serial input.
+// one tick for a key or serial input; while a slow line streams, for a key only, so that the
+// line's bytes gather and the screen is drawn about once a tick.
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,8 @@ struct RunControl {
   WaitSource signalSource;  // the self-pipe of SIGHUP and SIGTERM (signals.h)
   bool watchingSignals = false;
   int signal = 0;  // the signal that ends the run, 0 while none came
-  // Set by main(): after a hang-up nothing may be drawn on the terminal any more.
+  // Set by main(), called when a termination signal ends the run: when the terminal has gone
+  // (it hung up; a signal alone does not say so), nothing is drawn on it any more.
   std::function<void(Host&)> terminalGone;
 };
 

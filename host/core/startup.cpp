@@ -1,6 +1,5 @@
 #include "host/core/startup.h"
 
-#include <csignal>
 #include <new>
 #include <stdexcept>
 
@@ -80,7 +79,8 @@ int RunProgram(Host& host) {
     EndScreen(host);
     return 0;
   }
-  LoadQuickConnect(*platform.files, host.quickConnect);
+  const std::string quickNotice = LoadQuickConnect(*platform.files, host.quickConnect);
+  if (!quickNotice.empty()) NoticeBox(platform, quickNotice, host.config.MessageDelay);
   SetUpChannels(host);
   StartupPause(host);
   if (CheckAndOpenPort(host) != 0) {
@@ -179,7 +179,8 @@ RunOutcome RunGuarded(Host& host) {
   try {
     return RunOutcome{RunProgram(host), ""};
   } catch (const TerminationSignal& s) {
-    if (s.signal == SIGHUP && host.run.terminalGone) host.run.terminalGone(host);
+    // Whichever signal came, the terminal itself tells whether it is still there.
+    if (host.run.terminalGone) host.run.terminalGone(host);
     ExitSequence(host, ExitMode::kSignalled);
     return RunOutcome{0, ""};
   } catch (const ScrollbackTooLarge&) {

@@ -26,20 +26,6 @@ namespace {
 constexpr int kAskTop = 5, kAskLeft = 15, kAskBottom = 18, kAskRight = 65;
 constexpr std::uint8_t kAskAttr = 0x0F;
 
-void DrawDoubleFrame(CellGrid& grid, const UiWindow& w) {
-  FillArea(grid, w.top, w.left + 1, w.top, w.right - 1, 0xCD, w.frameAttr);
-  FillArea(grid, w.bottom, w.left + 1, w.bottom, w.right - 1, 0xCD, w.frameAttr);
-  FillArea(grid, w.top + 1, w.left, w.bottom - 1, w.left, 0xBA, w.frameAttr);
-  FillArea(grid, w.top + 1, w.right, w.bottom - 1, w.right, 0xBA, w.frameAttr);
-  FillArea(grid, w.top, w.left, w.top, w.left, 0xC9, w.frameAttr);
-  FillArea(grid, w.top, w.right, w.top, w.right, 0xBB, w.frameAttr);
-  FillArea(grid, w.bottom, w.left, w.bottom, w.left, 0xC8, w.frameAttr);
-  FillArea(grid, w.bottom, w.right, w.bottom, w.right, 0xBC, w.frameAttr);
-  const std::string title = " " + w.title + " ";
-  const int col = w.left + (w.right - w.left + 1 - static_cast<int>(title.size())) / 2;
-  PutText(grid, w.top, col, title, w.frameAttr);
-}
-
 void CloseReceiveFile(Host& host) {
   BinaryReceiveState& r = host.transfers.binaryReceive;
   if (r.file != 0) host.platform.files->Close(r.file);
@@ -113,7 +99,8 @@ void Offer(Host& host, int channel, const TransferHeader& header) {
   // A drive whose space cannot be told is not refused: creating the file tells what is wrong.
   const std::int64_t space = files.FreeSpace(letter);
   if (space >= 0 && space < header.size) {
-    ReceivedNotice(host, " Insufficient space on drive " + drive + " |        Cancelling Transfer ");
+    ReceivedNotice(host,
+                   " Insufficient space on drive " + drive + " |        Cancelling Transfer ");
     CancelReceive(host, channel);
     return;
   }
@@ -228,8 +215,8 @@ std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
   win.right = kAskRight;
   win.textAttr = win.frameAttr = kAskAttr;
   win.title = "Upload";
+  win.doubleBorder = true;
   OpenWindow(platform, win);
-  DrawDoubleFrame(platform.screen->grid, win);
   const bool exists = platform.files->Exists(fullPath);
   const std::string automatic = host.config.BinaryAutoAccept != 0 ? "  Accept" : "  Reject";
   const std::string lines[] = {

@@ -93,7 +93,7 @@ void StartSend(Host& host) {
 // "STATUS" as a command frame for the current Channel's port and stream.
 void AskFreeBytes(Host& host) {
   const Channel& c = host.channels.channels[static_cast<std::size_t>(host.link.currentChannel)];
-  const char port = !c.portByte.empty()          ? c.portByte[0]
+  const char port = !c.portByte.empty()                 ? c.portByte[0]
                     : host.config.UnprotoPort[0] == '2' ? '2'
                                                         : '1';
   const char stream = c.streamByte.empty() ? '0' : c.streamByte[0];
@@ -220,8 +220,7 @@ FileToSend OpenFileToSend(Host& host) {
   }
   const int handle = files.Open(name, FileMode::Input);
   if (handle == 0) {
-    HeldMessageBox(host,
-                   " Could not open file: " + name + " | " + DosErrorText(files.LastError()));
+    HeldMessageBox(host, " Could not open file: " + name + " | " + DosErrorText(files.LastError()));
     return {};
   }
   return FileToSend{handle, size, BaseName(name)};
@@ -240,6 +239,10 @@ void XmitBinaryFile(Host& host) {
   } else if (t.sendingChannel != -1) {
     // Also a send on another Channel: there is only one sender.
     HeldNotice(host, " Already sending BINARY");
+  } else if (current == t.receivingChannel) {
+    // Every binary message on the sending Channel goes to the sender: the file coming in
+    // would end the send, and its receive would wait for blocks that never reach it.
+    HeldNotice(host, " Already receiving BINARY");
   } else {
     BinarySenderStep(host);
   }

@@ -29,9 +29,9 @@ struct FileToSend {
 };
 FileToSend OpenFileToSend(Host& host);
 
-// "Xmit BINARY File": refused in HF keyboard mode, on a Channel that is not connected, and on
-// a Channel that already sends a text or binary file; otherwise a send starts on the current
-// Channel.
+// "Xmit BINARY File": refused in HF keyboard mode, on a Channel that is not connected, on a
+// Channel that already sends a text file, while a binary send runs, and on the Channel a
+// binary file is coming in on; otherwise a send starts on the current Channel.
 void XmitBinaryFile(Host& host);
 
 }  // namespace vh

@@ -35,23 +35,23 @@ inline constexpr std::int64_t kStatusRetryTicks = 182;
 
 struct BinarySendState {
   SenderState state = SenderState::Idle;
-  int file = 0;            // handle of the file layer, 0 when none is open
-  std::int64_t size = 0;   // bytes announced in the header
-  std::string baseName;    // as announced
-  std::uint32_t crc = 0;   // running CRC of the blocks sent (0: nothing hashed yet)
-  std::string lastCrc;     // the same as 4 bytes, least significant first
-  std::string reason;      // shown after " Binary transfer cancelled "
+  int file = 0;                    // handle of the file layer, 0 when none is open
+  std::int64_t size = 0;           // bytes announced in the header
+  std::string baseName;            // as announced
+  std::uint32_t crc = 0;           // running CRC of the blocks sent (0: nothing hashed yet)
+  std::string lastCrc;             // the same as 4 bytes, least significant first
+  std::string reason;              // shown after " Binary transfer cancelled "
   std::int64_t statusAskedAt = 0;  // Clock::Ticks() of the last STATUS request
 };
 
 struct BinaryReceiveState {
   ReceiverState state = ReceiverState::Idle;
-  int file = 0;                // handle of the file layer, 0 when none is open
-  std::string fullPath;        // the receive directory and the announced name, or as renamed
-  std::int64_t size = 0;       // bytes announced in the header
-  std::int64_t received = 0;   // bytes written so far
-  std::uint32_t crc = 0;       // running CRC of the blocks written
-  std::string lastCrc;         // the same as 4 bytes, least significant first
+  int file = 0;               // handle of the file layer, 0 when none is open
+  std::string fullPath;       // the receive directory and the announced name, or as renamed
+  std::int64_t size = 0;      // bytes announced in the header
+  std::int64_t received = 0;  // bytes written so far
+  std::uint32_t crc = 0;      // running CRC of the blocks written
+  std::string lastCrc;        // the same as 4 bytes, least significant first
 };
 
 // Sends one transfer message (SOH and `body`, stuffed) as a data frame on `channel`, repeating

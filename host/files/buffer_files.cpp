@@ -13,6 +13,7 @@
 #include "host/screen/clock_text.h"
 #include "host/screen/screen_layout.h"
 #include "platform/sys/dos_error.h"
+#include "platform/sys/text_read.h"
 
 namespace vh {
 
@@ -115,11 +116,16 @@ void SendBuffer(Host& host, int n) {
   }
 }
 
-void SendBufferLines(Host& host, int handle) {
+void SendBufferLines(Host& host, int handle, std::string_view name) {
   Files& files = *host.platform.files;
+  TextReadBudget budget;
   for (;;) {
     std::string line;
     const int rc = files.ReadLine(handle, kBufferLineLength, line);
+    if (!budget.Take(line)) {
+      HeldNotice(host, TextReadLimitNotice(name));
+      return;
+    }
     // The first 128 bytes of a longer line come flagged; they and the rest are lines each.
     const bool read = rc == kDosOk || rc == kDosBufferTooSmall;
     if (!read) {

@@ -37,7 +37,8 @@ void SendBuffer(Host& host, int n);
 // Sends every line of the open buffer file (a handle of the file layer) on the keyboard
 // Channel, each as a data frame of its own ending in CR, echoed in the transmit window.
 // Empty lines send nothing; a read error other than the end of the file is shown and ends
-// the sending after the lines already sent.
-void SendBufferLines(Host& host, int handle);
+// the sending after the lines already sent, and so does the file's first 1 MiB, with a
+// notice that names the file (`name`).
+void SendBufferLines(Host& host, int handle, std::string_view name);
 
 }  // namespace vh

@@ -6,6 +6,7 @@
 #include "host/link/translation.h"
 #include "host/screen/screen_layout.h"
 #include "platform/sys/dos_error.h"
+#include "platform/sys/text_read.h"
 #include "platform/ui/dialogs.h"
 
 namespace vh {
@@ -36,16 +37,21 @@ void SendCommandFileByName(Host& host, std::string_view name) {
                " Could not open file: " + upper + " | " + DosErrorText(files.LastError()));
     return;
   }
-  SendCommandFile(host, handle);
+  SendCommandFile(host, handle, upper);
   files.Close(handle);
   LinkRedrawStatus(host);
 }
 
-void SendCommandFile(Host& host, int handle) {
+void SendCommandFile(Host& host, int handle, std::string_view name) {
   Files& files = *host.platform.files;
+  TextReadBudget budget;
   for (;;) {
     std::string line;
     const int rc = files.ReadLine(handle, kCommandLineLength, line);
+    if (!budget.Take(line)) {
+      NoticeBox(host.platform, TextReadLimitNotice(name), host.config.MessageDelay);
+      return;
+    }
     if (rc != kDosOk && rc != kDosBufferTooSmall) line.clear();
     if (host.config.CmdsTranslate != 0) Translate(line, host.translation.transmit);
     PrintInWindow(host.platform, host.screen.windows, kTransmitWindow, line + "\r\n");

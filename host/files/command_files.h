@@ -23,7 +23,8 @@ inline constexpr std::size_t kCommandLineLength = 80;
 void SendCommandFileByName(Host& host, std::string_view name);
 
 // Sends every line of the open file (a handle of the file layer) as a TNC command on port 1,
-// translated when commands are translated, echoed in the transmit window.
-void SendCommandFile(Host& host, int handle);
+// translated when commands are translated, echoed in the transmit window. The file's first
+// 1 MiB is the most that is sent; past it a notice names the file (`name`).
+void SendCommandFile(Host& host, int handle, std::string_view name);
 
 }  // namespace vh

@@ -46,18 +46,6 @@ std::uint8_t Reversed(std::uint8_t attr) {
   return static_cast<std::uint8_t>(((attr & 0x07) << 4) | ((attr >> 4) & 0x07) | (attr & 0x08));
 }
 
-// A double-line frame, which the toolkit's windows do not draw themselves.
-void DrawDoubleFrame(CellGrid& grid, int top, int left, int bottom, int right, std::uint8_t attr) {
-  FillArea(grid, top, left + 1, top, right - 1, 0xCD, attr);
-  FillArea(grid, bottom, left + 1, bottom, right - 1, 0xCD, attr);
-  FillArea(grid, top + 1, left, bottom - 1, left, 0xBA, attr);
-  FillArea(grid, top + 1, right, bottom - 1, right, 0xBA, attr);
-  FillArea(grid, top, left, top, left, 0xC9, attr);
-  FillArea(grid, top, right, top, right, 0xBB, attr);
-  FillArea(grid, bottom, left, bottom, left, 0xC8, attr);
-  FillArea(grid, bottom, right, bottom, right, 0xBC, attr);
-}
-
 bool IsSeparator(char ch) {
   return ch == '\\' || ch == '/';
 }
@@ -105,8 +93,8 @@ void AskFileName(Host& host, std::string& text, int& mode) {
   win.bottom = kAskBottom;
   win.right = kAskRight;
   win.textAttr = win.frameAttr = kAskAttr;
+  win.doubleBorder = true;
   OpenWindow(platform, win);
-  DrawDoubleFrame(grid, win.top, win.left, win.bottom, win.right, kAskAttr);
   PutText(grid, ScreenRow(win, kAskPromptRow), ScreenCol(win, kAskPromptCol),
           pathMode ? "Enter a Path Name:" : "Enter a filename :", kAskAttr);
   const int fieldRow = ScreenRow(win, kAskFieldRow);

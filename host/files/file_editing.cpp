@@ -12,6 +12,7 @@
 #include "platform/sys/dos_error.h"
 #include "platform/sys/files.h"
 #include "platform/sys/memory.h"
+#include "platform/sys/text_read.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/editor.h"
 #include "platform/ui/text_layout.h"
@@ -103,14 +104,21 @@ std::string BufferDirectory(const Config& config) {
   return dir;
 }
 
-int LoadTextLines(Files& files, std::string_view name, std::vector<std::string>& lines) {
+int LoadTextLines(Files& files, std::string_view name, std::vector<std::string>& lines, bool* cut) {
   lines.clear();
+  if (cut != nullptr) *cut = false;
   const int handle = files.Open(name, FileMode::Input);
   if (handle == 0) return files.LastError();
   int error = kDosOk;
+  TextReadBudget budget;
   std::string line, piece;
   for (;;) {
     const int r = files.ReadLine(handle, kReadPiece, piece);
+    if (!budget.Take(piece)) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      if (cut != nullptr) *cut = true;
+      break;
+    }
     if (r == kDosBufferTooSmall) {
       line += piece;
       continue;
@@ -225,10 +233,13 @@ void EditFile(Host& host, const std::string& dir, const std::string& name, bool&
 
   std::vector<std::string> lines;
   if (exists) {
-    if (size < 0 || LoadTextLines(files, path, lines) != kDosOk) {
+    bool cut = false;
+    if (size < 0 || LoadTextLines(files, path, lines, &cut) != kDosOk) {
       MessageBox(platform, "File read failure. Enter to continue");
       return;
     }
+    // A size that did not tell the truth (a device, a file still growing).
+    if (cut) NoticeBox(platform, TextReadLimitNotice(dir + fileName), host.config.MessageDelay);
     lines.reserve(lines.size() + kEditSpareLines);
   } else {
     lines.reserve(kEditNewFileLines);

@@ -31,8 +31,10 @@ std::string BufferDirectory(const Config& config);
 
 // Reads a text file into `lines`, one entry per line ended by CR LF (or a lone CR), whole
 // however long. Returns 0, or the DOS error of the open or the read (`lines` then holds what
-// was read before it).
-int LoadTextLines(Files& files, std::string_view name, std::vector<std::string>& lines);
+// was read before it). Reading stops after the file's first 1 MiB; `cut` (when given) then
+// says so and `lines` holds what was read.
+int LoadTextLines(Files& files, std::string_view name, std::vector<std::string>& lines,
+                  bool* cut = nullptr);
 
 // Cuts every line of 256 or more bytes in two: after its first LF when that is among its first
 // 255 bytes, else after 255 bytes. The rest becomes the next line and is cut again while it is

@@ -120,21 +120,6 @@ int ScreenCol(int col) {
   return kLeft + col;
 }
 
-// A double-line frame with the title centred in its top line.
-void DrawDoubleFrame(CellGrid& grid, const UiWindow& w) {
-  FillArea(grid, w.top, w.left + 1, w.top, w.right - 1, 0xCD, w.frameAttr);
-  FillArea(grid, w.bottom, w.left + 1, w.bottom, w.right - 1, 0xCD, w.frameAttr);
-  FillArea(grid, w.top + 1, w.left, w.bottom - 1, w.left, 0xBA, w.frameAttr);
-  FillArea(grid, w.top + 1, w.right, w.bottom - 1, w.right, 0xBA, w.frameAttr);
-  FillArea(grid, w.top, w.left, w.top, w.left, 0xC9, w.frameAttr);
-  FillArea(grid, w.top, w.right, w.top, w.right, 0xBB, w.frameAttr);
-  FillArea(grid, w.bottom, w.left, w.bottom, w.left, 0xC8, w.frameAttr);
-  FillArea(grid, w.bottom, w.right, w.bottom, w.right, 0xBC, w.frameAttr);
-  const std::string title = " " + w.title + " ";
-  const int col = w.left + (w.right - w.left + 1 - static_cast<int>(title.size())) / 2;
-  PutText(grid, w.top, col, title, w.frameAttr);
-}
-
 Control RowControl(Control c) {
   c.attr = kFormAttr;
   c.focusAttr = kFocusAttr;
@@ -364,8 +349,8 @@ bool QsoLogForm(Host& host, QsoEntry& entry) {
   win.right = kRight;
   win.textAttr = win.frameAttr = kFormAttr;
   win.title = "QSO Log";
+  win.doubleBorder = true;
   OpenWindow(platform, win);
-  DrawDoubleFrame(grid, win);
   for (const Caption& c : kCaptions) {
     PutText(grid, ScreenRow(c.row), ScreenCol(2), c.text, kFormAttr);
   }

@@ -1,33 +1,38 @@
 #include "host/files/quick_connect.h"
 
 #include "platform/sys/dos_error.h"
+#include "platform/sys/text_read.h"
 
 namespace vh {
 
-namespace {
-
-// Lines have no length limit: the reader's pieces of a long line are joined again.
-constexpr std::size_t kPiece = 1024;
-
-}  // namespace
-
-void LoadQuickConnect(Files& files, QuickConnectList& list) {
+std::string LoadQuickConnect(Files& files, QuickConnectList& list) {
   list.entries.assign(1, std::string());
-  if (!files.Exists(kQuickConnectFile)) return;
+  if (!files.Exists(kQuickConnectFile)) return {};
   int handle = files.Open(kQuickConnectFile, FileMode::Input);
-  if (handle == 0) return;
-  std::string entry, piece;
+  if (handle == 0) return {};
+  TextReadBudget budget;
+  std::string notice;
+  std::string piece;
   for (;;) {
-    int rc = files.ReadLine(handle, kPiece, piece);
-    if (rc == kDosBufferTooSmall) {
-      entry += piece;
-      continue;
+    int rc = files.ReadLine(handle, kQuickConnectEntryLength, piece);
+    if (!budget.Take(piece)) break;
+    if (rc != kDosOk && rc != kDosBufferTooSmall) break;
+    if (list.Count() == kQuickConnectMaxEntries) {
+      notice = "Only the first " + std::to_string(kQuickConnectMaxEntries) + " entries of " +
+               kQuickConnectFile + " were read";
+      break;
     }
-    if (rc != kDosOk) break;
-    list.entries.push_back(entry + piece);
-    entry.clear();
+    list.entries.push_back(piece);
+    // The rest of a longer line is not part of the entry, nor another one.
+    while (rc == kDosBufferTooSmall) {
+      rc = files.ReadLine(handle, kQuickConnectEntryLength, piece);
+      if (!budget.Take(piece)) break;
+    }
+    if (budget.Exhausted()) break;
   }
+  if (budget.Exhausted()) notice = TextReadLimitNotice(kQuickConnectFile);
   files.Close(handle);
+  return notice;
 }
 
 }  // namespace vh

@@ -82,8 +82,7 @@ bool WriteUploadFrame(Host& host, const std::string& frame) {
   }
   if (status != kSerialOk) {
     if (host.traceFile.out) TraceFileSent(host, frame, status);
-    throw ProgramExit{255,
-                      "Error Code: " + std::to_string(status) + "\nPort: " + std::to_string(port)};
+    throw ProgramExit{255, SerialFailureText(host, status, port)};
   }
   host.transfers.upload.keptFrame.clear();
   if (host.traceFile.out) TraceFileSent(host, frame);
@@ -129,9 +128,9 @@ void StartUpload(Host& host, std::string_view given) {
   if (channel == 0 || bufferMode) {
     // Both go out whole within this call.
     if (channel == 0) {
-      SendCommandFile(host, file);
+      SendCommandFile(host, file, name);
     } else {
-      SendBufferLines(host, file);
+      SendBufferLines(host, file, name);
     }
     files.Close(file);
     t.uploadChannel = -1;

@@ -77,8 +77,7 @@ void SendFrame(Host& host, std::string_view frame) {
     if (status == kSerialOk) break;
     if (status != kSerialTransmitFull) {
       if (host.traceFile.out) TraceFileSent(host, frame, status);
-      throw ProgramExit{
-          255, "Error Code: " + std::to_string(status) + "\nPort: " + std::to_string(port)};
+      throw ProgramExit{255, SerialFailureText(host, status, port)};
     }
     // Until the line has taken bytes (or a tick has passed: CTS may be holding it).
     WaitForEvent(host.platform, 1, kWakeSerialWritable);

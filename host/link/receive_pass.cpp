@@ -24,6 +24,7 @@ bool ReceivePass(Host& host) {
   if (waiting > 0 && !FrameSplitterHasCompleteFrame(host.splitter)) {
     const std::string bytes = SerialRead(host, port, 1024);
     AppendReceived(host.splitter, bytes);
+    link.readSinceGather += static_cast<long>(bytes.size());
     busy = !bytes.empty();
   }
   return FrameSplitter(host) || busy;

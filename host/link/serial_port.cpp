@@ -179,6 +179,14 @@ long SerialSpeedBaud(int speed) {
   }
 }
 
+std::string SerialFailureText(const Host& host, int status, int port) {
+  std::string text = "Error Code: " + std::to_string(status) + "\nPort: " + std::to_string(port);
+  if (host.serial.openPort != port && !host.serial.openError.empty()) {
+    text += "\n" + host.serial.openError;
+  }
+  return text;
+}
+
 std::array<int, 4> SerialDetectPorts(Host& host) {
   std::array<int, 4> found{};
   SerialDevice* d = host.platform.serial;
@@ -198,7 +206,8 @@ void SerialUseAlternateAddresses(Host& host) {
 
 int SerialSetPortAddress(Host& host, int port, int address, int irq) {
   if (!PortInRange(port)) return Finish(host, kSerialBadPort);
-  if (irq > 15) return Finish(host, kSerialBadIrq);
+  // The kernel owns the device's interrupt: the number only travels with the record, and one
+  // above 15 (which a PC could not have) must not keep the program from running.
   host.serial.portAddress[port] = address;
   host.serial.portIrq[port] = irq;
   return Finish(host, kSerialOk);
@@ -217,9 +226,17 @@ int SerialSetBufferSizes(Host& host, int port, int receiveSize) {
 
 int SerialOpen(Host& host, int port, int speed, int parity, int stopBits, int dataBits) {
   SerialPortState& s = host.serial;
-  if (!PortInRange(port)) return Finish(host, kSerialBadPort);
+  s.openError.clear();
+  if (!PortInRange(port)) {
+    s.openError = "Port " + std::to_string(port) + " has no device: the ports are 1 to 16.";
+    return Finish(host, kSerialBadPort);
+  }
   const long baud = SerialSpeedBaud(speed);
-  if (baud == 0) return Finish(host, kSerialBadSpeed);
+  if (baud == 0) {
+    s.openError =
+        "The configured speed (" + std::to_string(speed) + ") is not one the serial port can use.";
+    return Finish(host, kSerialBadSpeed);
+  }
   if (parity < 0 || parity > 4) return Finish(host, kSerialBadParity);
   if (stopBits != 1 && stopBits != 2) return Finish(host, kSerialBadStopBits);
   if (dataBits < 5 || dataBits > 8) return Finish(host, kSerialBadDataBits);
@@ -228,7 +245,6 @@ int SerialOpen(Host& host, int port, int speed, int parity, int stopBits, int da
   if (s.openPort == port) SerialClose(host, port);
 
   SerialDevice* d = host.platform.serial;
-  s.openError.clear();
   if (d == nullptr) {
     s.openError = "This program was started without a serial device.";
     return Finish(host, kSerialNoDevice);

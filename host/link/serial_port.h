@@ -11,7 +11,7 @@
 // Status codes (0 is success; every call stores its status in SerialPortState::status):
 //   -1  port number outside 1 to 16        -8  no room for the whole write; nothing queued
 //   -2  speed not supported                -9  the device could not be opened
-//   -3  parity code above 4               -14  interrupt number above 15
+//   -3  parity code above 4               -14  interrupt number above 15 (never on Linux)
 //   -4  stop bits not 1 or 2              -19  a buffer of less than 128 bytes
 //   -5  data bits not 5 to 8              -26  another port is already open
 //   -7  port not open
@@ -88,6 +88,10 @@ struct LineStatus {
 
 // Baud rate of a speed value; 0 for a value SerialOpen refuses.
 long SerialSpeedBaud(int speed);
+
+// What the program prints when a write to the TNC fails: the status word and the port, and,
+// when the port never opened, a line that says why (the speed, or the port and its device).
+std::string SerialFailureText(const Host& host, int status, int port);
 
 // Per port 1 to 4: an address when the port has a device, 0 when not. Opens nothing.
 std::array<int, 4> SerialDetectPorts(Host& host);

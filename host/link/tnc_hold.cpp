@@ -40,4 +40,11 @@ int HeldMessageBox(Host& host, std::string_view text, const std::array<std::stri
   return choice;
 }
 
+InputResult HeldInputBox(Host& host, const InputBoxSpec& spec) {
+  HoldTnc(host);
+  InputResult r = InputBox(host.platform, spec);
+  ReleaseTnc(host);
+  return r;
+}
+
 }  // namespace vh

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/dialogs.h"
+
 namespace vh {
 
 struct Host;
@@ -24,5 +26,7 @@ void ReceivedNotice(Host& host, std::string_view text);
 // A message box sized to its text, with the TNC held meanwhile; returns the button number.
 int HeldMessageBox(Host& host, std::string_view text,
                    const std::array<std::string, 3>& captions = {});
+// An input box with the TNC held meanwhile.
+InputResult HeldInputBox(Host& host, const InputBoxSpec& spec);
 
 }  // namespace vh

@@ -4,6 +4,7 @@
 
 #include "host/core/host.h"
 #include "platform/sys/dos_error.h"
+#include "platform/sys/text_read.h"
 #include "platform/ui/dialogs.h"
 
 namespace vh {
@@ -25,24 +26,30 @@ bool InByteRange(double n) {
   return n >= 1 && n <= 255;
 }
 
-// Applies one line; false when it ended the file.
-void ApplyLine(Host& host, const std::string& line, TranslationTable& table) {
+// After this many notices about one file's lines, the rest are counted, not shown: a file of
+// garbage would otherwise hold the start-up for minutes.
+constexpr int kLineNoticesShown = 5;
+
+// What a refused line is told with, and for how long.
+struct LineNotice {
+  std::string text;
+  int seconds = 0;
+};
+
+// Applies one line. Returns the notice the line deserves, empty for a good one.
+LineNotice ApplyLine(const std::string& line, TranslationTable& table) {
   const std::size_t eq = line.find('=');
   if (eq == std::string::npos) {
-    NoticeBox(host.platform, "Entry misformed:" + line + " Should be like 68=72",
-              kMisformedSeconds);
-    return;
+    return {"Entry misformed:" + line + " Should be like 68=72", kMisformedSeconds};
   }
   const double from = ParseTranslationNumber(std::string_view(line).substr(0, eq));
   const double to = ParseTranslationNumber(std::string_view(line).substr(eq + 1));
-  if (!InByteRange(from)) {
-    NoticeBox(host.platform, "Illegal value - Cannot translate " + NumberText(to), kIllegalSeconds);
-  } else if (!InByteRange(to)) {
-    NoticeBox(host.platform, "Illegal value - Cannot translate " + NumberText(from),
-              kIllegalSeconds);
-  } else {
-    table[static_cast<std::size_t>(from)] = static_cast<std::uint8_t>(to);
-  }
+  if (!InByteRange(from))
+    return {"Illegal value - Cannot translate " + NumberText(to), kIllegalSeconds};
+  if (!InByteRange(to))
+    return {"Illegal value - Cannot translate " + NumberText(from), kIllegalSeconds};
+  table[static_cast<std::size_t>(from)] = static_cast<std::uint8_t>(to);
+  return {};
 }
 
 void LoadTable(Host& host, std::string_view name, const char* direction, bool active,
@@ -56,20 +63,33 @@ void LoadTable(Host& host, std::string_view name, const char* direction, bool ac
       kLoadingSeconds);
   const int handle = files.Open(name, FileMode::Input);
   if (handle == 0) return;
+  TextReadBudget budget;
+  int refused = 0;
   std::string line;
   for (;;) {
     int rc = files.ReadLine(handle, kMaxLine, line);
+    if (!budget.Take(line)) break;
     if (rc == kDosBufferTooSmall) {
       // One line is one entry: the part beyond 255 characters is not read as another line.
       std::string rest;
-      while (files.ReadLine(handle, kMaxLine, rest) == kDosBufferTooSmall) {
+      while (files.ReadLine(handle, kMaxLine, rest) == kDosBufferTooSmall && budget.Take(rest)) {
       }
+      if (budget.Exhausted()) break;
       rc = 0;
     }
     if (rc != 0 || line.empty()) break;
-    ApplyLine(host, line, table);
+    const LineNotice notice = ApplyLine(line, table);
+    if (notice.text.empty()) continue;
+    if (++refused <= kLineNoticesShown) NoticeBox(host.platform, notice.text, notice.seconds);
   }
   files.Close(handle);
+  if (refused > kLineNoticesShown) {
+    NoticeBox(
+        host.platform,
+        std::to_string(refused - kLineNoticesShown) + " more lines refused in " + std::string(name),
+        kMisformedSeconds);
+  }
+  if (budget.Exhausted()) NoticeBox(host.platform, TextReadLimitNotice(name), kMisformedSeconds);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/screen/cp437.h"
@@ -40,17 +41,31 @@ int CursesScreen::DisplayType() {
   return session_.depth == ColourDepth::kNone ? kDisplayMonochrome : kDisplayColour;
 }
 
-void CursesScreen::DrawCell(int row, int col, Cell cell) {
-  const CellStyle style = StyleForAttribute(cell.attr, session_.depth);
-  const attr_t attrs = CursesAttrs(style);
-  if (session_.utf8) {
-    wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-    cchar_t cc;
-    setcchar(&cc, text, attrs, static_cast<short>(style.pair), nullptr);
-    mvadd_wch(row - 1, col - 1, &cc);
-  } else {
-    const chtype ch = static_cast<unsigned char>(Cp437ToAscii(cell.ch));
-    mvaddch(row - 1, col - 1, ch | attrs | COLOR_PAIR(style.pair));
+// Draws cells of one row from `col` on, a run at a time: a run costs curses far less than as
+// many single characters, each of which it would check and measure on its own.
+void CursesScreen::DrawRun(int row, int col, const Cell* cells, int count) {
+  constexpr int kRun = 128;
+  for (int done = 0; done < count; done += kRun) {
+    const int n = std::min(kRun, count - done);
+    if (session_.utf8) {
+      cchar_t run[kRun];
+      for (int i = 0; i < n; ++i) {
+        const Cell cell = cells[done + i];
+        const CellStyle style = StyleForAttribute(cell.attr, session_.depth);
+        wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+        setcchar(&run[i], text, CursesAttrs(style), static_cast<short>(style.pair), nullptr);
+      }
+      mvadd_wchnstr(row - 1, col - 1 + done, run, n);
+    } else {
+      chtype run[kRun];
+      for (int i = 0; i < n; ++i) {
+        const Cell cell = cells[done + i];
+        const CellStyle style = StyleForAttribute(cell.attr, session_.depth);
+        run[i] = static_cast<unsigned char>(Cp437ToAscii(cell.ch)) | CursesAttrs(style) |
+                 COLOR_PAIR(style.pair);
+      }
+      mvaddchnstr(row - 1, col - 1 + done, run, n);
+    }
   }
 }
 
@@ -92,12 +107,22 @@ void CursesScreen::Render(bool force) {
   }
   bool changed = false;
   for (int r = 1; r <= grid.rows; ++r) {
-    for (int c = 1; c <= grid.cols; ++c) {
-      const std::size_t i = static_cast<std::size_t>(r - 1) * grid.cols + (c - 1);
-      if (shown_[i] == grid.cells[i]) continue;
-      DrawCell(r, c, grid.cells[i]);
-      shown_[i] = grid.cells[i];
+    const std::size_t rowStart = static_cast<std::size_t>(r - 1) * grid.cols;
+    int c = 0;
+    while (c < grid.cols) {
+      if (shown_[rowStart + c] == grid.cells[rowStart + c]) {
+        ++c;
+        continue;
+      }
+      int end = c + 1;  // the run of changed cells is c..end-1
+      while (end < grid.cols && !(shown_[rowStart + end] == grid.cells[rowStart + end]))
+        ++end;
+      DrawRun(r, c + 1, &grid.cells[rowStart + c], end - c);
+      std::copy(grid.cells.begin() + static_cast<std::ptrdiff_t>(rowStart + c),
+                grid.cells.begin() + static_cast<std::ptrdiff_t>(rowStart + end),
+                shown_.begin() + static_cast<std::ptrdiff_t>(rowStart + c));
       changed = true;
+      c = end;
     }
   }
   const bool cursorChanged = cursor.row != shownCursor_.row || cursor.col != shownCursor_.col ||

@@ -28,7 +28,7 @@ class CursesScreen : public Screen {
   std::int64_t renders = 0;
 
  private:
-  void DrawCell(int row, int col, Cell cell);
+  void DrawRun(int row, int col, const Cell* cells, int count);
   void ShowTooSmall();
 
   TerminalSession& session_;

@@ -2,11 +2,15 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <term.h>
+#include <termios.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace vh {
 
@@ -19,6 +23,11 @@ constexpr const char* kMetaEscRestore = "\033[?1036r";
 
 void InitColourPairs(ColourDepth depth) {
   if (depth == ColourDepth::kNone) return;
+  // With 16 or more colours no cell is drawn in pair 0, so it can be the terminal's own
+  // colours. Otherwise curses, on a terminal without back-colour erase, paints every line a
+  // scroll uncovers with blanks before it draws the new text there: half of what a refresh
+  // of a scrolling window sends.
+  if (depth != ColourDepth::k8) use_default_colors();
   for (int bg = 0; bg < 8; ++bg) {
     for (int fg = 0; fg < 16; ++fg) {
       if (depth == ColourDepth::k8 && fg >= 8) continue;
@@ -79,9 +88,28 @@ bool OpenTerminal(TerminalSession& session, std::FILE* out, std::FILE* in, const
   return true;
 }
 
+bool TerminalGone(const TerminalSession& session) {
+  for (std::FILE* f : {session.out, session.in}) {
+    if (f == nullptr) continue;
+    const int fd = fileno(f);
+    if (fd < 0) continue;
+    pollfd p{fd, 0, 0};
+    if (poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    // A file or pipe in a test answers ENOTTY: no terminal, but nothing gone either.
+    termios modes;
+    if (tcgetattr(fd, &modes) != 0 && (errno == EIO || errno == EBADF)) return true;
+  }
+  return false;
+}
+
 void RestoreTerminal(TerminalSession& session) {
   if (session.term == nullptr) return;
   set_term(session.term);
+  if (session.active && TerminalGone(session)) {
+    // Nobody is there to see it, and each write would only fail.
+    session.active = false;
+    session.xtermKeys = false;
+  }
   if (session.active) {
     curs_set(1);
     endwin();

@@ -27,7 +27,13 @@ struct TerminalSession {
 bool OpenTerminal(TerminalSession& session, std::FILE* out = stdout, std::FILE* in = stdin,
                   const char* termType = nullptr);
 
-// Gives the terminal back as it was found. Safe to call more than once and after a failure.
+// Whether the terminal itself says it is gone: its device hung up (poll reports it, or asking
+// for its settings fails with EIO). A hang-up signal alone does not tell: `kill -HUP` leaves
+// the terminal there, and it must then be given back like on any other way out.
+bool TerminalGone(const TerminalSession& session);
+
+// Gives the terminal back as it was found, unless it is gone (then nothing is written to it).
+// Safe to call more than once and after a failure.
 void RestoreTerminal(TerminalSession& session);
 
 // Leaves curses mode for a shell and comes back to it, with the whole screen redrawn.

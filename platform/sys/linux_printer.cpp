@@ -70,7 +70,7 @@ pid_t Spawn(const std::string& command, int input) {
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   sigset_t defaults, mask;
   sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD})
+  for (int sig : {SIGPIPE, SIGXFSZ, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD})
     sigaddset(&defaults, sig);
   sigemptyset(&mask);
   posix_spawnattr_setsigdefault(&attr, &defaults);

@@ -39,11 +39,26 @@ void DrawFrame(CellGrid& grid, int top, int left, int bottom, int right, std::ui
   FillArea(grid, bottom, right, bottom, right, kBottomRight, attr);
 }
 
+void DrawDoubleFrame(CellGrid& grid, int top, int left, int bottom, int right, std::uint8_t attr) {
+  FillArea(grid, top, left + 1, top, right - 1, 0xCD, attr);
+  FillArea(grid, bottom, left + 1, bottom, right - 1, 0xCD, attr);
+  FillArea(grid, top + 1, left, bottom - 1, left, 0xBA, attr);
+  FillArea(grid, top + 1, right, bottom - 1, right, 0xBA, attr);
+  FillArea(grid, top, left, top, left, 0xC9, attr);
+  FillArea(grid, top, right, top, right, 0xBB, attr);
+  FillArea(grid, bottom, left, bottom, left, 0xC8, attr);
+  FillArea(grid, bottom, right, bottom, right, 0xBC, attr);
+}
+
 void DrawWindow(Platform& platform, const UiWindow& w) {
   CellGrid& grid = platform.screen->grid;
   FillArea(grid, w.top, w.left, w.bottom, w.right, ' ', w.textAttr);
   if (!w.border) return;
-  DrawFrame(grid, w.top, w.left, w.bottom, w.right, w.frameAttr);
+  if (w.doubleBorder) {
+    DrawDoubleFrame(grid, w.top, w.left, w.bottom, w.right, w.frameAttr);
+  } else {
+    DrawFrame(grid, w.top, w.left, w.bottom, w.right, w.frameAttr);
+  }
   if (!w.title.empty()) {
     const int room = w.right - w.left - 3;
     const std::string title = (" " + w.title + " ").substr(0, room > 0 ? room : 0);

@@ -18,6 +18,7 @@ struct UiWindow {
   std::uint8_t textAttr = 0x70;  // black on white
   std::uint8_t frameAttr = 0x70;
   bool border = true;
+  bool doubleBorder = false;  // the frame in double lines
   std::string title;  // shown in the top frame line
   // Flags the program may set; the dialogs here never move or resize their windows, and
   // every window they open is modal.
@@ -51,5 +52,7 @@ int PrintInUiWindow(Platform& platform, const UiWindow& w, int line, std::string
 
 // Draws a single-line frame in `attr` with the corners given.
 void DrawFrame(CellGrid& grid, int top, int left, int bottom, int right, std::uint8_t attr);
+// The same in double lines.
+void DrawDoubleFrame(CellGrid& grid, int top, int left, int bottom, int right, std::uint8_t attr);
 
 }  // namespace vh

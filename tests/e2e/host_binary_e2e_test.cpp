@@ -72,19 +72,19 @@ TEST(HostBinaryE2e, AFileOfEveryByteValueCrossesWhileTheOperatorsTalk) {
     std::ofstream out(a.dir + "/TX/EVERY.BYT", std::ios::binary);
     out << contents;
   }
-  const StoppedAtEnd sim{Spawn({Bin("tncsim"), "--clock", "now", "--start", "command",
-                                "--no-stations", "--baud", "38400", "--air-bps", "38400", "--tnc",
-                                a.tnc, "--call", a.call, "--tnc", b.tnc, "--call", b.call,
-                                "--trace", dir / "trace.txt"})};
+  const StoppedAtEnd sim{
+      Spawn({Bin("tncsim"), "--clock",   "now",    "--start", "command", "--no-stations",  "--baud",
+             "38400",       "--air-bps", "38400",  "--tnc",   a.tnc,     "--call",         a.call,
+             "--tnc",       b.tnc,       "--call", b.call,    "--trace", dir / "trace.txt"})};
   ASSERT_GT(sim.pid, 0);
   ASSERT_TRUE(WaitForPath(a.tnc));
   ASSERT_TRUE(WaitForPath(b.tnc));
   for (Station* s : {&a, &b}) {
-    ASSERT_EQ(RunToEnd({Bin("cfgtool"), "new", s->dir + "/VH2PLUS.CFG", "CommPort=1",
-                        "CommSpeed=38400", "StationId=DE " + s->call, "HomeDir=C:\\",
-                        "ReceiveDir=C:\\RX\\", "TransmitDir=C:\\TX\\", "PacingSeconds=0",
-                        "BinaryWait=60", "MessageDelay=3"}),
-              0);
+    ASSERT_EQ(
+        RunToEnd({Bin("cfgtool"), "new", s->dir + "/VH2PLUS.CFG", "CommPort=1", "CommSpeed=38400",
+                  "StationId=DE " + s->call, "HomeDir=C:\\", "ReceiveDir=C:\\RX\\",
+                  "TransmitDir=C:\\TX\\", "PacingSeconds=0", "BinaryWait=60", "MessageDelay=3"}),
+        0);
     ScopedCurrentDir cwd(s->dir);
     ASSERT_TRUE(StartHostToMainLoop(s->term, s->tnc)) << s->term.Screen();
   }

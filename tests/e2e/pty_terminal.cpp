@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ PtyTerminal::PtyTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
   vterm_output_set_callback(vt_, &PtyTerminal::Output, this);
   screen_ = vterm_obtain_screen(vt_);
   callbacks_.bell = &PtyTerminal::Bell;
+  callbacks_.settermprop = &PtyTerminal::SetTermProp;
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
@@ -77,6 +79,21 @@ void PtyTerminal::Output(const char* bytes, size_t len, void* user) {
 int PtyTerminal::Bell(void* user) {
   ++static_cast<PtyTerminal*>(user)->bells_;
   return 1;
+}
+
+int PtyTerminal::SetTermProp(VTermProp prop, VTermValue* val, void* user) {
+  auto* self = static_cast<PtyTerminal*>(user);
+  if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = val->boolean != 0;
+  if (prop == VTERM_PROP_MOUSE) self->mouse_ = val->number;
+  if (prop == VTERM_PROP_TITLE && val->string != nullptr) self->title_ = val->string;
+  // The screen layer acts on the alternate screen only when told it was taken.
+  return 1;
+}
+
+bool PtyTerminal::LineCooked() const {
+  termios t{};
+  if (master_ < 0 || tcgetattr(master_, &t) != 0) return false;
+  return (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
 }
 
 bool PtyTerminal::Start(const std::string& path, const std::vector<std::string>& args,
@@ -113,6 +130,7 @@ void PtyTerminal::Pump(int timeoutMs) {
     const ssize_t n = read(master_, buf, sizeof buf);
     if (n <= 0) break;  // EIO once the program has ended
     vterm_input_write(vt_, buf, static_cast<size_t>(n));
+    written_.append(buf, static_cast<size_t>(n));
     wait = 0;
   }
 }

@@ -60,9 +60,21 @@ class PtyTerminal {
   // Waits for the program to end; returns its exit status or -1 when it did not end.
   int WaitExit(int timeoutMs = 10000);
 
+  // The program's process while it runs (-1 after WaitExit saw it end).
+  pid_t Pid() const { return child_; }
+  // The modes the program has put the terminal in: the alternate screen, mouse reporting
+  // (a VTERM_PROP_MOUSE_* value), the window title; and every byte it wrote.
+  bool AltScreen() const { return altScreen_; }
+  int Mouse() const { return mouse_; }
+  const std::string& Title() const { return title_; }
+  const std::string& Written() const { return written_; }
+  // The line discipline as a shell needs it: canonical input with echo.
+  bool LineCooked() const;
+
  private:
   static void Output(const char* bytes, size_t len, void* user);
   static int Bell(void* user);
+  static int SetTermProp(VTermProp prop, VTermValue* val, void* user);
 
   int rows_, cols_;
   VTerm* vt_ = nullptr;
@@ -71,6 +83,10 @@ class PtyTerminal {
   int master_ = -1;
   pid_t child_ = -1;
   int bells_ = 0;
+  bool altScreen_ = false;
+  int mouse_ = 0;
+  std::string title_;
+  std::string written_;
 };
 
 // UTF-8 of one character.

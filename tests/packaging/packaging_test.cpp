@@ -151,13 +151,14 @@ std::set<std::string> ExpectedFiles(const std::string& prefix) {
   return files;
 }
 
-// The installed terminal program runs under its installed name and reports the release.
+// Each installed program runs under its installed name, reports the release and names itself
+// as installed.
 void ExpectInstalledProgramsRun(const ScratchDir& dir, const fs::path& bin) {
   for (const Program& p : Programs()) {
     SCOPED_TRACE(p.installed);
     const Result r = Shell(dir, Quote((bin / p.installed).string()) + " --version");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, p.binary + " " + kRelease + "\n");
+    EXPECT_EQ(r.out, p.installed + " " + kRelease + "\n");
   }
 }
 

@@ -2,6 +2,7 @@
 // and operators who want to see their settings.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -140,6 +141,8 @@ int main(int argc, char** argv) {
     std::printf("cfgtool %s\n", kVersion);
     return 0;
   }
+  // Past a file-size limit the write fails and is reported; the record is left as it was.
+  std::signal(SIGXFSZ, SIG_IGN);
   LinuxFiles files(DriveMapFromEnvironment(CurrentDirectory()));
   const std::string& command = args[0];
   if (command == "fields" && args.size() == 1) return Fields();

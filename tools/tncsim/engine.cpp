@@ -131,7 +131,9 @@ void Advance(Sim& sim, int64_t now) {
           break;
         }
         // The period is a slot of the line's own time grid, as an adapter's timer runs on.
-        if (line.chunk.empty()) line.chunkEndsAt = (due.at + line.chunkUs - 1) / line.chunkUs * line.chunkUs;
+        if (line.chunk.empty()) {
+          line.chunkEndsAt = (due.at + line.chunkUs - 1) / line.chunkUs * line.chunkUs;
+        }
         line.chunk += byte;
         break;
       }

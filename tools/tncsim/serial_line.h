@@ -26,12 +26,12 @@ struct SerialLine {
   PacedQueue toHost;
   PacedQueue fromHost;
   std::string carriedToHost;  // bytes the host may take now
+  bool hostRts = true;        // false: the host asks the TNC to stop sending
   // Chunked delivery, as a USB serial adapter's latency timer gives bytes to the computer: the
   // bytes carried in one period of chunkUs reach the host together at the period's end.
-  int64_t chunkUs = 0;        // 0: every byte reaches the host as it is carried
-  std::string chunk;          // bytes carried in the period that is still open
-  int64_t chunkEndsAt = 0;    // end of that period
-  bool hostRts = true;        // false: the host asks the TNC to stop sending
+  int64_t chunkUs = 0;      // 0: every byte reaches the host as it is carried
+  std::string chunk;        // bytes carried in the period that is still open
+  int64_t chunkEndsAt = 0;  // end of that period
 };
 
 /// The time of one byte at `baud` bits per second.

@@ -2,6 +2,12 @@
 // dispatch of every frame never crash, the receive text stays bounded, a "complete frame"
 // always lets the next step move on, and stuffing undoes itself. The station runs on fakes in
 // virtual time, with keys enough to answer every box a frame may open.
+//
+// One station serves every input: building a Host per input cost far more than the frames
+// themselves, so the state an input can change is put back from a copy taken after set-up.
+//
+// Input layout: byte 0 sets the size of the reads, byte 1 the state the station starts in
+// (see StartState), the rest is what the TNC sends.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,6 +19,7 @@
 #include "host/link/process_frame.h"
 #include "host/link/serial_port.h"
 #include "host/screen/screen_layout.h"
+#include "tests/fuzz/support/fuzz_station.h"
 #include "tests/support/fake_serial_device.h"
 #include "tests/support/memory_screen.h"
 #include "tests/support/scripted_input.h"
@@ -20,8 +27,130 @@
 
 namespace {
 
-void Run(vh::Host& host, std::string_view bytes, std::size_t chunk) {
-  using namespace vh;
+using namespace vh;
+
+constexpr int kKeysPerInput = 64;
+// HF states the station may start in: packet, the standbys and both directions of each mode.
+constexpr int kHfStarts[8] = {0, 6, 8, 12, 14, 17, 19, 20};
+
+// What SetUp leaves behind, to be put back before every input.
+struct Pristine {
+  Config config;
+  FrameSplitterState splitter;
+  TraceState trace;
+  TranslationTables translation;
+  ChannelTables channels;
+  LinkState link;
+  ScreenState screen;
+  TransmitState transmit;
+  HfModeState hf;
+  TransferState transfers;
+  CellGrid grid;
+};
+
+struct Rig {
+  test::VirtualClock clock;
+  test::MemoryScreen screen;
+  test::ScriptedInput input;
+  test::FakeSerialDevice dev;
+  // A transfer request may start a binary receive, which writes into this scratch directory.
+  std::string dir = fuzz::EnterScratchDir("frame_receive_fuzz");
+  LinuxFiles files{[this] {
+    DriveMap drives;
+    drives.roots['C' - 'A'] = dir;
+    return drives;
+  }()};
+  Platform platform;
+  Config cfg;
+  Host host{.config = cfg, .platform = platform};
+  Pristine saved;
+
+  Rig() {
+    dev.outputCapacity = 1 << 30;
+    platform.files = &files;
+    platform.clock = &clock;
+    platform.screen = &screen;
+    platform.serial = &dev;
+    clock.AddParticipant(&input);
+    AttachInput(platform, input);
+    SetConfigDefaults(host.config);
+    host.config.MaxUsers1 = 4;
+    host.config.ScrollbackLines = 25;
+    host.config.MessageDelay = 1;
+    host.config.NewDataBar = 1;
+    host.config.AllModes = -1;
+    SizeChannelTables(host.channels, host.config);
+    ResetLinkState(host.link, host.config);
+    if (SerialOpen(host, 1, 9600, 0, 1, 8) != 0) std::abort();
+    SetUpScreen(host);
+    saved =
+        Pristine{host.config, host.splitter, host.trace, host.translation, host.channels, host.link,
+                 host.screen, host.transmit, host.hf,    host.transfers,   screen.grid};
+  }
+
+  void Restore() {
+    if (host.transfers.binaryReceive.file != 0) files.Close(host.transfers.binaryReceive.file);
+    host.config = saved.config;
+    host.splitter = saved.splitter;
+    host.framesProcessed = 0;
+    host.trace = saved.trace;
+    host.translation = saved.translation;
+    // Only the slots the tables were sized for are ever touched: copying all 55 cost more
+    // than most inputs.
+    for (int c = 0; c <= HfChannel(saved.channels); ++c)
+      host.channels.channels[c] = saved.channels.channels[c];
+    host.channels.channelMap = saved.channels.channelMap;
+    host.link = saved.link;
+    host.screen = saved.screen;
+    host.transmit = saved.transmit;
+    host.hf = saved.hf;
+    host.transfers = saved.transfers;
+    host.callExchange.clear();
+    host.exitRequest = false;
+    screen.grid = saved.grid;
+    dev.output.clear();
+    while (input.Left() < kKeysPerInput)
+      input.Key(13);
+  }
+
+  // Byte 1 of the input: bits 0-2 the HF state, 3 a connect waiting for its answer on
+  // Channel 1 (stream A), 4 the debug trace, 5 receive translation (lower to upper case),
+  // 6 Channel 2 connected on stream B and shown, 7 TOR standby with HF keyboard mode.
+  void StartState(std::uint8_t bits) {
+    LinkState& link = host.link;
+    ChannelTables& t = host.channels;
+    link.hfState = kHfStarts[bits & 7];
+    if (bits & 8) {
+      t.channels[1].status = kChannelConnecting;
+      t.channels[1].portByte = "1";
+      t.channels[1].streamByte = "A";
+      t.channelMap[1][1] = 1;
+      link.pendingConnect = PendingConnect{.channel = 1, .port = 1, .stream = 1};
+    }
+    if (bits & 16) host.trace.on = true;
+    if (bits & 32) {
+      host.config.RecvTranslate = 1;
+      for (int c = 'a'; c <= 'z'; ++c)
+        host.translation.receive[c] = static_cast<std::uint8_t>(c - 'a' + 'A');
+    }
+    if (bits & 64) {
+      t.channels[2].status = kChannelConnected;
+      t.channels[2].portByte = "1";
+      t.channels[2].streamByte = "B";
+      t.channels[2].statusText = "*** CONNECTED TO N0CALL";
+      t.channelMap[2][1] = 2;
+      link.currentChannel = 2;
+      link.keyboardChannel = 2;
+    }
+    if (bits & 128) {
+      host.hf.torStandby = true;
+      host.transmit.hfKeyboard = true;
+      link.keyboardChannel = HfChannel(t);
+    }
+  }
+};
+
+void Run(Host& host, std::string_view bytes, std::size_t chunk) {
   for (std::size_t at = 0; at < bytes.size(); at += chunk) {
     AppendReceived(host.splitter, bytes.substr(at, chunk));
     for (int steps = 0;; ++steps) {
@@ -38,45 +167,19 @@ void Run(vh::Host& host, std::string_view bytes, std::size_t chunk) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace vh;
-  if (size == 0) return 0;
-  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  // The first byte sets the size of the reads, as the port would deliver them.
+  if (size < 2) return 0;
+  static Rig* rig = new Rig;  // never destroyed: the port's hooks point into it
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+  // The reads' size, as the port would deliver them.
   const std::size_t chunk = 1 + data[0] % 64 * 16;
 
-  test::VirtualClock clock;
-  test::MemoryScreen screen;
-  test::ScriptedInput input;
-  test::FakeSerialDevice dev;
-  dev.outputCapacity = 1 << 30;
-  Platform platform;
-  platform.clock = &clock;
-  platform.screen = &screen;
-  platform.serial = &dev;
-  clock.AddParticipant(&input);
-  AttachInput(platform, input);
-  for (int i = 0; i < 256; ++i)
-    input.Key(13);
-  Config cfg;
-  SetConfigDefaults(cfg);
-  cfg.MaxUsers1 = 4;
-  cfg.ScrollbackLines = 25;
-  cfg.MessageDelay = 1;
-  cfg.NewDataBar = 1;
-  cfg.AllModes = -1;
-  Host host{.config = cfg, .platform = platform};
-  SizeChannelTables(host.channels, cfg);
-  ResetLinkState(host.link, cfg);
-  if (SerialOpen(host, 1, 9600, 0, 1, 8) != 0) std::abort();
-  SetUpScreen(host);
-
+  rig->Restore();
+  rig->StartState(data[1]);
   try {
-    Run(host, bytes, chunk);
+    Run(rig->host, bytes, chunk);
   } catch (const test::ScriptExhausted&) {
     // More boxes than keys: the input ran out, which is no fault of the program's.
   }
-  SerialRemoveHooks(host);
-  DetachInput(platform);
 
   if (UnescapeFrameData(EscapeFrameData(bytes)) != bytes) std::abort();
   ReceivedFrame f;

@@ -116,7 +116,7 @@ TEST(SizeScrollbackTest, TakesTwentyFiveToFourThousandNineHundredNinetyNine) {
     rig.Key(c.restartKey);
     const bool exits = rig.Choose(6, 7);
     EXPECT_EQ(exits, c.restartKey == kKeyEnter);
-    EXPECT_EQ(rig.host().config.ScrollbackLines, c.stored);
+    EXPECT_EQ(int{rig.host().config.ScrollbackLines}, c.stored);
     EXPECT_EQ(rig.Shown("REDO: Scrollback size must be between 25 and 5000") > 0, c.redo);
   }
 }
@@ -249,16 +249,16 @@ TEST(ConfigMenuTest, PacketLengthsAreAskedAgainOutsideTheirRange) {
     for (const std::string& a : c.answers)
       rig.Answer(a);
     rig.Choose(4, c.item);
-    EXPECT_EQ(cfg.PacketLen1, c.p1);
-    EXPECT_EQ(cfg.PacketLen2, c.p2);
-    EXPECT_EQ(cfg.PacketLenBinary, c.binary);
+    EXPECT_EQ(int{cfg.PacketLen1}, c.p1);
+    EXPECT_EQ(int{cfg.PacketLen2}, c.p2);
+    EXPECT_EQ(int{cfg.PacketLenBinary}, c.binary);
     EXPECT_TRUE(rig.host().configChanged);
   }
   MenuRig rig;  // Escape changes nothing
   rig.Key(kKeyEscape);
   const std::int16_t before = rig.host().config.PacketLen1;
   rig.Choose(4, 7);
-  EXPECT_EQ(rig.host().config.PacketLen1, before);
+  EXPECT_EQ(int{rig.host().config.PacketLen1}, int{before});
   EXPECT_FALSE(rig.host().configChanged);
 }
 

@@ -34,6 +34,28 @@ TEST(SendMaxusers, OrderOfThePortsFollowsTheFirmware) {
   }
 }
 
+TEST(SendMaxusers, OutOfRangeCountsAreSentAsTheTablesUseThem) {
+  struct Case {
+    int users1, users2;
+    const char* text;
+  };
+  for (const Case& c :
+       std::vector<Case>{{32767, -1, "MAXUSERS 26/0"}, {-1, 32767, "MAXUSERS 0/26"}}) {
+    SCOPED_TRACE(c.text);
+    HostRig rig;
+    rig.host().config.MaxUsers1 = static_cast<std::int16_t>(c.users1);
+    rig.host().config.MaxUsers2 = static_cast<std::int16_t>(c.users2);
+    rig.host().config.TwoPorts = 1;
+    rig.host().config.TncModel = 0;
+    rig.OpenAndLayOut();
+    SendMaxusers(rig.host());
+    EXPECT_EQ(rig.Commands(), (std::vector<std::string>{c.text, "MAXUSERS"}));
+    const std::string sent = "MAXUSERS " + std::to_string(rig.host().channels.maxUsers1) + "/" +
+                             std::to_string(rig.host().channels.maxUsers2);
+    EXPECT_EQ(sent, c.text);
+  }
+}
+
 TEST(SendDateTime, SetsTheTncClockFromUtcOnTheCommandChannel) {
   HostRig rig;  // the virtual clock starts at 2026-01-01 12:00:00 UTC
   rig.OpenAndLayOut();

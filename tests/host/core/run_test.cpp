@@ -3,7 +3,9 @@
 // without them (termination signals, unexpected errors).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include "host/core/main_loop.h"
 #include "host/core/shutdown.h"
@@ -141,6 +143,49 @@ TEST(Startup, SilentTncAndQuitRunTheExitSequence) {
   rig.station.clock.AddParticipant(&rig.station.link);
   EXPECT_FALSE(rig.station.dev.IsOpen());
   EXPECT_GT(rig.Shown("Restoring TNC to normal operation:"), 0);
+}
+
+TEST(Startup, PortIrqAboveFifteenOnlyTravelsWithTheRecord) {
+  HostRig rig(TncStartingIn(StartState::Command));
+  rig.host().config.PortIrq = 16;
+  rig.WriteConfig();
+  rig.keys().Key('x');
+  rig.keys().KeyAt(60 * 18, AltKeyFor('x'));
+  rig.keys().KeyAt(60 * 18 + 1, kKeyEnter);
+  EXPECT_EQ(RunHost(rig.host()).code, 0);
+  // The run reached the main loop: the maximum users are sent only after the TNC answered.
+  const std::vector<std::string> commands = rig.Commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "MAXUSERS 3/3"), commands.end());
+}
+
+TEST(Startup, UnusableSpeedOrPortEndsWithTheCodeAndItsCause) {
+  struct Case {
+    int port, speed;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {1, 12345,
+       "Error Code: -7\nPort: 1\nThe configured speed (12345) is not one the serial port can use."},
+      {17, 9600, "Error Code: -1\nPort: 17\nPort 17 has no device: the ports are 1 to 16."},
+      {1, 9600, "Error Code: -7\nPort: 1\nno such device /dev/fake1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    HostRig rig(TncStartingIn(StartState::Command));
+    rig.host().config.CommPort = static_cast<std::int16_t>(c.port);
+    rig.host().config.CommSpeed = static_cast<std::int16_t>(c.speed);
+    if (c.port == 1 && c.speed == 9600) rig.station.dev.failOpen = "no such device /dev/fake1";
+    rig.WriteConfig();
+    rig.keys().Key('x');
+    rig.keys().Key(kKeyEnter);  // the box that names the device
+    try {
+      RunHost(rig.host());
+      ADD_FAILURE() << "the run ended without the port";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 255);
+      EXPECT_EQ(e.text, c.text);
+    }
+  }
 }
 
 class ExitTest : public ::testing::Test {
@@ -329,6 +374,109 @@ TEST(MainLoop, IdlePassesWaitATickInsteadOfSpinning) {
   // Ten seconds of an idle line: one pass per tick, give or take the clock's turns.
   EXPECT_LE(passes, 10 * 19 + 5);
   EXPECT_GE(passes, 10 * 17);
+}
+
+// A slow line streaming numbered lines, one data frame for the command channel every 10 ms,
+// as a USB adapter hands over 115200 bit/s.
+class Streamer : public ClockParticipant {
+ public:
+  static constexpr std::int64_t kEveryMicros = 10000;
+  Streamer(FakeSerialDevice& dev, int lines) : dev_(dev), lines_(lines) {}
+  std::optional<std::int64_t> NextDeadline() override {
+    return sent_ < lines_ ? std::optional<std::int64_t>(SentAt(sent_)) : std::nullopt;
+  }
+  void AdvanceTo(std::int64_t now) override {
+    while (sent_ < lines_ && now >= SentAt(sent_)) {
+      char line[32];
+      std::snprintf(line, sizeof line, "L%06d stream", sent_++);
+      dev_.PeerSend(std::string("\xC0" "D10") + line + "\r\xC0");
+    }
+  }
+  std::int64_t SentAt(int n) const { return first + n * kEveryMicros; }
+  std::int64_t first = 0;
+
+ private:
+  FakeSerialDevice& dev_;
+  int lines_;
+  int sent_ = 0;
+};
+
+// Every forced render with its moment and the newest streamed line it showed (-1: none).
+class TimedScreen : public SnapshotScreen {
+ public:
+  explicit TimedScreen(Clock& clock) : clock_(clock) {}
+  void Render(bool force) override {
+    SnapshotScreen::Render(force);
+    if (!force) return;
+    int newest = -1;
+    for (int row = 1; row <= grid.rows; ++row) {
+      const std::string text = RowText(grid, row);
+      int n = -1;
+      if (std::sscanf(text.c_str(), "L%6d stream", &n) == 1) newest = std::max(newest, n);
+    }
+    renders.push_back({clock_.Micros(), newest, RowsText()});
+  }
+  std::string RowsText() const {
+    std::string all;
+    for (int row = 1; row <= grid.rows; ++row)
+      all += RowText(grid, row) + "\n";
+    return all;
+  }
+  struct Shown {
+    std::int64_t at;
+    int newest;
+    std::string text;
+  };
+  std::vector<Shown> renders;
+
+ private:
+  Clock& clock_;
+};
+
+TEST(MainLoop, StreamingLineIsShownOnceATickAndAKeyStillEndsTheWaitAtOnce) {
+  HostRig rig(TncStartingIn(StartState::Host));
+  rig.OpenAndLayOut();
+  rig.station.clock.RemoveParticipant(&rig.station.link);  // the lines come from the streamer
+  TimedScreen screen(rig.station.clock);
+  screen.grid = rig.screen.grid;
+  rig.station.platform.screen = &screen;
+  constexpr int kLines = 300;  // three seconds of line
+  Streamer streamer(rig.station.dev, kLines);
+  streamer.first = rig.station.clock.Micros() + 1000;
+  rig.station.clock.AddParticipant(&streamer);
+  const std::int64_t keyTick = rig.station.clock.Ticks() + 30;  // mid-stream
+  for (int key : {'q', 'w', 'k'})
+    rig.keys().KeyAt(keyTick, key);
+
+  const std::int64_t end = streamer.SentAt(kLines - 1);
+  RunUntil(
+      rig.host(), [&] { return rig.station.clock.Micros() > end + TicksToMicros(3); }, 18 * 10);
+  rig.station.clock.RemoveParticipant(&streamer);
+  rig.station.clock.AddParticipant(&rig.station.link);
+
+  // Nothing shown is ever more than a tick (and the 10 ms the line takes) behind the line,
+  // and the last line is shown.
+  int renders = 0;
+  for (const TimedScreen::Shown& r : screen.renders) {
+    if (r.at < streamer.first || r.at > end) continue;
+    ++renders;
+    const std::int64_t due = r.at - TicksToMicros(1) - Streamer::kEveryMicros;
+    const int mustShow = static_cast<int>((due - streamer.first) / Streamer::kEveryMicros);
+    EXPECT_GE(r.newest, std::min(mustShow, kLines - 1)) << "render at " << r.at;
+  }
+  ASSERT_FALSE(screen.renders.empty());
+  EXPECT_EQ(screen.renders.back().newest, kLines - 1);
+  // The screen is drawn about once a tick while the line streams, not on every handful of
+  // bytes nor twice a tick.
+  const double seconds = static_cast<double>(end - streamer.first) / 1e6;
+  EXPECT_LE(renders, static_cast<int>(seconds * 18.2) + 3);
+  EXPECT_GE(renders, static_cast<int>(seconds * 18.2) - 3);
+  // The typed keys are on the screen at the moment they came, not a tick later.
+  const auto typed = std::find_if(screen.renders.begin(), screen.renders.end(), [](const auto& r) {
+    return r.text.find("qwk") != std::string::npos;
+  });
+  ASSERT_NE(typed, screen.renders.end());
+  EXPECT_LT(typed->at - TicksToMicros(keyTick), 1000);
 }
 
 }  // namespace

@@ -1,86 +1,22 @@
 // The binary transfer between two stations on one simulated air channel, in virtual time: files
-// of every byte value arrive intact, the upload request window's answers, cancels from either
-// side in each state, the far end disconnecting, CRC errors, and what the receiver refuses from
-// a sender that does not keep to the protocol (played here by station A sending raw messages).
+// of every byte value arrive intact in blocks that each wait for a fresh STATUS answer, the
+// operators talk meanwhile, the upload request window's answers, cancels from either side in
+// each state, the far end disconnecting, and what the sender refuses.
+#include "host/files/binary_transfer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "host/channels/scrollback.h"
 #include "host/commands/connect.h"
 #include "host/commands/key_dispatch.h"
-#include "host/files/binary_transfer.h"
 #include "host/files/crc32.h"
 #include "host/files/text_upload.h"
 #include "platform/input/keys.h"
-#include "tests/host/files/two_stations.h"
+#include "tests/host/files/transfer_rig.h"
 
 namespace vh::test {
 namespace {
-
-constexpr std::int64_t kMinuteTicks = 1092;
-const std::string kCancel(kBinaryCancelWord);
-
-struct Rig : TwoStations {
-  explicit Rig(int airBps = 9600, const Config& cfgA = TransferStationConfig("N0AAA"),
-               const Config& cfgB = TransferStationConfig("N0BBB"))
-      : TwoStations(airBps, 38400, cfgA, cfgB) {
-    EXPECT_TRUE(Connect());
-  }
-
-  // A offers C:\TX\<name> holding `contents` with "Xmit BINARY File", the name typed into the
-  // file box (preset with the transmit directory).
-  void Offer(const std::string& name, const std::string& contents) {
-    filesA.files["C:\\TX\\" + name] = contents;
-    a.input.Text(name + "\r");
-    passA.Do([this] { XmitBinaryFile(a.host); });
-  }
-  bool Idle() {
-    const TransferState& ta = a.host.transfers;
-    const TransferState& tb = b.host.transfers;
-    return passA.Idle() && passB.Idle() && ta.sendingChannel == -1 &&
-           ta.binarySend.state == SenderState::Idle && tb.receivingChannel == -1 &&
-           tb.binaryReceive.state == ReceiverState::Idle;
-  }
-  // Runs until both ends are idle again and `text` has been shown on `screen` (a notice that
-  // closes the transfer).
-  bool RunToEnd(SnapshotScreen& screen, const std::string& text,
-                std::int64_t ticks = kMinuteTicks) {
-    return RunUntil([&] { return Idle() && screen.Showing(text) > 0; }, ticks);
-  }
-  // The binary messages (bodies after the SOH) a station sent, in order.
-  std::vector<std::string> SentMessages(const StationRig& s) const {
-    std::vector<std::string> out;
-    for (const std::string& f : s.FramesToTnc()) {
-      if (f.size() > 4 && f[0] == 'D' && f[4] == '\x01') out.push_back(f.substr(5));
-    }
-    return out;
-  }
-  std::string Received(const std::string& path) {
-    const auto it = filesB.files.find(path);
-    return it == filesB.files.end() ? "<none>" : it->second;
-  }
-  // A plays a sender that sends whatever the test says, on its Channel 1.
-  void RawFromA(const std::string& body) {
-    passA.Do([this, body] { SendTransferMessage(a.host, 1, body); });
-  }
-};
-
-// The first snapshot of `screen` that shows `text`.
-std::string SnapshotWith(const SnapshotScreen& screen, const std::string& text) {
-  for (const std::string& s : screen.snapshots) {
-    if (s.find(text) != std::string::npos) return s;
-  }
-  return "";
-}
-
-std::string ScrollbackText(const Host& host, int channel) {
-  const Scrollback& sb = host.channels.channels[static_cast<std::size_t>(channel)].scrollback;
-  std::string out;
-  for (int i = 1; i <= ScrollbackSize(sb); ++i)
-    out += ScrollbackLine(sb, i) + "\n";
-  return out + sb.partialLine;
-}
 
 TEST(BinaryTransfer, FilesOfEveryByteValueArriveIntactInBlocksOfThePacketLength) {
   struct Case {
@@ -93,7 +29,7 @@ TEST(BinaryTransfer, FilesOfEveryByteValueArriveIntactInBlocksOfThePacketLength)
     SCOPED_TRACE(testing::Message() << c.size << " bytes in blocks of " << c.packetLen);
     Config cfgA = TransferStationConfig("N0AAA");
     cfgA.PacketLenBinary = static_cast<std::int16_t>(c.packetLen);
-    Rig rig(9600, cfgA);
+    TransferRig rig(9600, cfgA);
     const std::string contents = EveryByteValue(c.size);
     rig.opB.When("Press A to Accept", "a");
     rig.Offer("EVERY.BYT", contents);
@@ -140,7 +76,7 @@ TEST(BinaryTransfer, EveryBlockWaitsForAFreshStatusAnswerOfAtLeast512FreeBytes) 
   Config cfgA = TransferStationConfig("N0AAA");
   cfgA.PacketLenBinary = 255;
   cfgA.PacingSeconds = 1;
-  Rig rig(1200, cfgA);
+  TransferRig rig(1200, cfgA);
   rig.sim.tncs[static_cast<std::size_t>(rig.a.tnc)].cfg.bufferSize = 1200;
   const std::string contents = EveryByteValue(4000);
   rig.opB.When("Press A to Accept", "A");
@@ -158,7 +94,8 @@ TEST(BinaryTransfer, EveryBlockWaitsForAFreshStatusAnswerOfAtLeast512FreeBytes) 
     if (e.dir == tncsim::TraceDir::FromHost && e.bytes.substr(3) == "STATUS") {
       asked = true;
       answer = -1;
-    } else if (e.dir == tncsim::TraceDir::ToHost && e.bytes.find("FREE BYTES") != std::string::npos) {
+    } else if (e.dir == tncsim::TraceDir::ToHost &&
+               e.bytes.find("FREE BYTES") != std::string::npos) {
       answer = std::stol(e.bytes.substr(e.bytes.find("FREE BYTES") + 10));
       if (answer < 512) ++lowAnswers;
     } else if (e.dir == tncsim::TraceDir::FromHost && e.bytes.size() > 4 && e.bytes[0] == 'D' &&
@@ -178,8 +115,54 @@ TEST(BinaryTransfer, EveryBlockWaitsForAFreshStatusAnswerOfAtLeast512FreeBytes) 
   EXPECT_GT(lowAnswers, 0) << "the TNC never ran low: the case was not tried";
 }
 
+// Takes the first STATUS request out of a station's line before its TNC sees it, as a lost
+// frame would be.
+class StatusLoser : public ClockParticipant {
+ public:
+  explicit StatusLoser(FakeSerialDevice& dev) : dev_(dev) {}
+  std::optional<std::int64_t> NextDeadline() override { return std::nullopt; }
+  void AdvanceTo(std::int64_t nowMicros) override {
+    if (lostAt >= 0) return;
+    const std::size_t at = dev_.output.find("STATUS\xC0");
+    if (at == std::string::npos || at < 4) return;
+    dev_.output.erase(at - 4, 11);
+    lostAt = nowMicros;
+  }
+  std::int64_t lostAt = -1;
+
+ private:
+  FakeSerialDevice& dev_;
+};
+
+TEST(BinaryTransfer, AStatusRequestLeftUnansweredIsAskedAgainAfterTenSeconds) {
+  TransferRig rig;
+  StatusLoser loser(rig.a.dev);
+  rig.clock.AddParticipant(&loser);
+  const std::string contents = EveryByteValue(1000);
+  rig.opB.When("Press A to Accept", "A");
+  rig.Offer("LOST.BIN", contents);
+  const bool done = rig.RunToEnd(rig.a.screen, " Successful File Transfer", 2 * kMinuteTicks);
+  rig.clock.RemoveParticipant(&loser);
+  ASSERT_TRUE(done);
+  ASSERT_GE(loser.lostAt, 0);
+  EXPECT_EQ(rig.Received("C:\\RX\\LOST.BIN"), contents);
+  // The first request the TNC saw came 10 seconds after the lost one, with nothing between.
+  std::int64_t firstSeen = -1;
+  for (const tncsim::TraceEntry& e : rig.sim.trace.entries) {
+    if (e.tnc != rig.a.tnc || e.dir != tncsim::TraceDir::FromHost || !e.framed) continue;
+    if (e.bytes.substr(3) == "STATUS") {
+      firstSeen = e.timeUs;
+      break;
+    }
+    EXPECT_FALSE(e.timeUs > loser.lostAt && e.bytes.size() > 4 && e.bytes[3] == '\x01')
+        << "a block without an answer";
+  }
+  EXPECT_GE(firstSeen - loser.lostAt, TicksToMicros(kStatusRetryTicks - 1));
+  EXPECT_LT(firstSeen - loser.lostAt, TicksToMicros(kStatusRetryTicks + 10));
+}
+
 TEST(BinaryTransfer, LinesTypedBothWaysDuringATransferAreShownAndNeverWrittenIntoTheFile) {
-  Rig rig;
+  TransferRig rig;
   const std::string contents = EveryByteValue(6000);
   rig.opB.When("Press A to Accept", "A");
   rig.Offer("TALK.BIN", contents);
@@ -198,8 +181,8 @@ TEST(BinaryTransfer, TheUploadRequestWindowShowsTheOfferAndTakesTheOperatorsAnsw
   struct Case {
     const char* what;
     bool autoAccept;
-    bool exists;       // C:\RX\OFFER.BIN is there before
-    std::string keys;  // typed at B when the window shows; "" lets it time out
+    bool exists;        // C:\RX\OFFER.BIN is there before
+    std::string keys;   // typed at B when the window shows; "" lets it time out
     std::string lands;  // where the file ends up, "" when refused
   };
   const std::string erase(std::string(20, '\b'));  // the preset C:\RX\OFFER.BIN
@@ -219,18 +202,17 @@ TEST(BinaryTransfer, TheUploadRequestWindowShowsTheOfferAndTakesTheOperatorsAnsw
     Config cfgB = TransferStationConfig("N0BBB");
     cfgB.BinaryAutoAccept = c.autoAccept ? 1 : 0;
     cfgB.BinaryWait = 3;
-    Rig rig(9600, TransferStationConfig("N0AAA"), cfgB);
+    TransferRig rig(9600, TransferStationConfig("N0AAA"), cfgB);
     if (c.exists) rig.filesB.files["C:\\RX\\OFFER.BIN"] = "old contents";
     const std::string contents = EveryByteValue(700);
     if (!c.keys.empty()) rig.opB.When("Press A to Accept", c.keys);
     rig.Offer("OFFER.BIN", contents);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.b.screen.Showing("Binary File Upload") > 0; }, 200));
     const std::string window = SnapshotWith(rig.b.screen, "Binary File Upload");
-    for (const std::string line :
-         {"  Binary File Upload Request, Channel: 1", "  Bytes:  700",
-          "        Press N to reName the upload,",
-          c.autoAccept ? "  Accept automatically in 3 seconds."
-                       : "  Reject automatically in 3 seconds."}) {
+    for (const std::string line : {"  Binary File Upload Request, Channel: 1", "  Bytes:  700",
+                                   "        Press N to reName the upload,",
+                                   c.autoAccept ? "  Accept automatically in 3 seconds."
+                                                : "  Reject automatically in 3 seconds."}) {
       EXPECT_NE(window.find(line), std::string::npos) << line;
     }
     EXPECT_NE(window.find(c.exists ? "  Filename: OFFER.BIN  (Already Exists)"
@@ -253,7 +235,7 @@ TEST(BinaryTransfer, TheUploadRequestWindowShowsTheOfferAndTakesTheOperatorsAnsw
 }
 
 TEST(BinaryTransfer, UploadRequestWindowSitsWhereItShould) {
-  Rig rig;
+  TransferRig rig;
   rig.opB.When("Press A to Accept", "R");
   rig.Offer("W.BIN", "x");
   ASSERT_TRUE(rig.RunUntil([&] { return rig.b.screen.Showing("Binary File Upload") > 0; }, 200));
@@ -303,14 +285,15 @@ TEST(BinaryTransfer, CancelsAndDisconnectsEndBothSidesWithTheirNotices) {
     Config cfgB = TransferStationConfig("N0BBB");
     cfgB.BinaryAutoAccept = 1;
     cfgB.BinaryWait = 5;
-    Rig rig(9600, TransferStationConfig("N0AAA"), cfgB);
+    TransferRig rig(9600, TransferStationConfig("N0AAA"), cfgB);
     const std::string contents = EveryByteValue(5000);
     if (c.when != SenderState::AwaitingReady) rig.opB.When("Press A to Accept", "A");
     rig.Offer("CANCEL.BIN", contents);
     ASSERT_TRUE(rig.RunUntil(
         [&] {
           const BinarySendState& s = rig.a.host.transfers.binarySend;
-          return s.state == c.when && (c.when != SenderState::Sending || rig.a.host.transfers.sendSent > 1000);
+          return s.state == c.when &&
+                 (c.when != SenderState::Sending || rig.a.host.transfers.sendSent > 1000);
         },
         2 * kMinuteTicks));
     const std::size_t sentBefore = rig.SentMessages(rig.a).size();
@@ -335,121 +318,14 @@ TEST(BinaryTransfer, CancelsAndDisconnectsEndBothSidesWithTheirNotices) {
       EXPECT_EQ(rig.Received("C:\\RX\\CANCEL.BIN"), contents);
     }
     const std::vector<std::string> fromA = rig.SentMessages(rig.a);
-    const bool aToldB = std::count(fromA.begin() + static_cast<long>(sentBefore), fromA.end(),
-                                   kCancel) > 0;
+    const bool aToldB =
+        std::count(fromA.begin() + static_cast<long>(sentBefore), fromA.end(), kCancel) > 0;
     // The sender tells the far end unless it only waited for the ACK or the link is gone.
     EXPECT_EQ(aToldB, c.when != SenderState::AwaitingAck && c.who != Who::SenderDisconnects &&
                           c.who != Who::ReceiverDisconnects);
     EXPECT_EQ(rig.filesA.OpenCount(), 0u);
     EXPECT_EQ(rig.filesB.OpenCount(), 0u);
   }
-}
-
-TEST(BinaryTransfer, ACrcThatDiffersIsAnsweredWithNak) {
-  Rig rig;
-  const std::string contents = EveryByteValue(3000);
-  rig.opB.When("Press A to Accept", "A");
-  rig.Offer("BAD.CRC", contents);
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.b.host.transfers.received >= 1000; }, kMinuteTicks));
-  // A block spoilt on the way, as B's running CRC sees it.
-  rig.b.host.transfers.binaryReceive.crc ^= 0x00010000;
-  ASSERT_TRUE(rig.RunToEnd(rig.a.screen, " Binary transfer cancelled - bad CRC"));
-  EXPECT_GT(rig.b.screen.Showing("CRC Error: File may be corrupt"), 0);
-  EXPECT_EQ(rig.SentMessages(rig.b), (std::vector<std::string>{"\x05VH", "\x15VH"}));
-  EXPECT_EQ(rig.Received("C:\\RX\\BAD.CRC").size(), contents.size());  // the file stays
-}
-
-// What the receiver does with messages from a sender that does not keep to the protocol.
-TEST(BinaryTransfer, TheReceiverRefusesBadHeadersAndBlocksPastTheAnnouncedSize) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> bodies;  // sent by A in turn, each after B has settled
-    std::int64_t freeSpace = 1 << 30;
-    int createFailures = 0;
-    std::string keys;                   // B's answers to the boxes that come up
-    std::string file;                   // the file B has at the end ("<none>": none)
-    std::vector<std::string> answers;   // what B sent back
-    const char* notice = nullptr;       // shown at B
-    bool stillReceiving = false;        // the file still open for more
-  };
-  const auto header = [](const std::string& name, std::int32_t size) {
-    std::string field = name;
-    field.resize(12, ' ');
-    std::string h = "VH2+B" + field;
-    for (int i = 0; i < 4; ++i)
-      h += static_cast<char>((static_cast<std::uint32_t>(size) >> (8 * i)) & 0xFF);
-    return h + std::string("\x80\x00", 2);
-  };
-  const Case cases[] = {
-      {"a path in the name lands in the receive directory",
-       {header("..\\..\\X.BIN", 3), "abc"},
-       1 << 30, 0, "A", "abc", {"\x05VH"}},
-      {"an empty name", {header("", 3)}, 1 << 30, 0, "", "<none>", {kCancel}},
-      {"a name of dots", {header("..", 3)}, 1 << 30, 0, "", "<none>", {kCancel}},
-      {"a control character", {header("A\x1b[2J", 3)}, 1 << 30, 0, "", "<none>", {kCancel}},
-      {"size 0", {header("X.BIN", 0)}, 1 << 30, 0, "", "<none>", {kCancel}},
-      {"a negative size", {header("X.BIN", -3)}, 1 << 30, 0, "", "<none>", {kCancel}},
-      {"a block past the size",
-       {header("X.BIN", 5), "abc", "def"},
-       1 << 30, 0, "A", "abc", {"\x05VH", kCancel}, "   Binary Transfer Cancelled"},
-      {"a block past the size at once",
-       {header("X.BIN", 5), "abcdef"},
-       1 << 30, 0, "A", "", {"\x05VH", kCancel}},
-      {"not enough space",
-       {header("X.BIN", 5000)},
-       4999, 0, "A", "<none>", {kCancel}, " Insufficient space on drive C:"},
-      {"a create that fails, retried",
-       {header("X.BIN", 3), "xyz", Crc32Bytes(0xEB8EBA67u)},
-       1 << 30, 1, "A\t\r", "xyz", {"\x05VH", "\x06VH"},
-       "Disk is full"},
-      {"a create that fails, given up",
-       {header("X.BIN", 3)},
-       1 << 30, 1, "A\r", "<none>", {kCancel}},
-      {"a CRC message that differs", {header("X.BIN", 3), "xyz", "\0\0\0\0"}, 1 << 30, 0, "A",
-       "xyz", {"\x05VH", "\x15VH"}, "CRC Error: File may be corrupt"},
-      {"a second header while receiving is data of the same Channel",
-       {header("X.BIN", 30), header("Y.BIN", 3)}, 1 << 30, 0, "A",
-       header("Y.BIN", 3), {"\x05VH"}, nullptr, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Rig rig;
-    rig.filesB.freeSpace = c.freeSpace;
-    rig.filesB.createFailures = c.createFailures;
-    if (!c.keys.empty()) rig.opB.When("Press A to Accept", c.keys);
-    for (const std::string& body : c.bodies) {
-      rig.RawFromA(body);
-      rig.RunUntil([&] { return false; }, 120);
-    }
-    EXPECT_EQ(rig.Received("C:\\RX\\X.BIN"), c.file);
-    for (const std::string& name : rig.filesB.written)
-      EXPECT_EQ(name.rfind("C:\\RX\\", 0), 0u) << name;
-    EXPECT_EQ(rig.SentMessages(rig.b), c.answers);
-    if (c.notice != nullptr) {
-      EXPECT_GT(rig.b.screen.Showing(c.notice), 0) << c.notice;
-    }
-    EXPECT_EQ(rig.filesB.OpenCount(), c.stillReceiving ? 1u : 0u);
-  }
-}
-
-TEST(BinaryTransfer, AHeaderFromAnotherChannelWhileReceivingIsRefusedThere) {
-  Rig rig;
-  const int channelC = rig.ConnectThird();
-  ASSERT_GT(channelC, 1);
-  const std::string contents = EveryByteValue(6000);
-  rig.opB.When("Press A to Accept", "A");
-  rig.Offer("FIRST.BIN", contents);
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.b.host.transfers.received >= 1000; }, kMinuteTicks));
-  rig.filesC.files["C:\\TX\\SECOND.BIN"] = "second";
-  rig.c->input.Text("SECOND.BIN\r");
-  rig.passC->Do([&] { XmitBinaryFile(rig.c->host); });
-  ASSERT_TRUE(rig.RunToEnd(rig.a.screen, " Successful File Transfer", 5 * kMinuteTicks));
-  ASSERT_TRUE(rig.RunUntil(
-      [&] { return rig.c->screen.Showing(" Binary transfer cancelled - Receiver Cancelled") > 0; },
-      kMinuteTicks));
-  EXPECT_EQ(rig.Received("C:\\RX\\FIRST.BIN"), contents);
-  EXPECT_FALSE(rig.filesB.files.contains("C:\\RX\\SECOND.BIN"));
-  EXPECT_EQ(rig.SentMessages(*rig.c).size(), 1u);  // the header only
 }
 
 TEST(BinaryTransfer, TheSenderRefusesAndReportsWhatItCannotSend) {
@@ -467,7 +343,7 @@ TEST(BinaryTransfer, TheSenderRefusesAndReportsWhatItCannotSend) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Rig rig;
+    TransferRig rig;
     rig.filesA.files["C:\\TX\\EMPTY.BIN"] = "";
     rig.a.input.Text(c.typed);
     rig.a.input.Text("\r\r");  // closes the message box
@@ -484,16 +360,16 @@ TEST(BinaryTransfer, TheSenderRefusesAndReportsWhatItCannotSend) {
 TEST(BinaryTransfer, XmitBinaryFileIsRefusedWhereNoSendCanStart) {
   struct Case {
     const char* what;
-    std::function<void(Rig&)> setUp;
+    std::function<void(TransferRig&)> setUp;
     const char* notice;
   };
   const Case cases[] = {
-      {"HF keyboard mode", [](Rig& r) { r.a.host.transmit.hfKeyboard = true; },
+      {"HF keyboard mode", [](TransferRig& r) { r.a.host.transmit.hfKeyboard = true; },
        " No BINARY transfer on HF"},
-      {"not connected", [](Rig& r) { r.a.host.link.currentChannel = 2; },
+      {"not connected", [](TransferRig& r) { r.a.host.link.currentChannel = 2; },
        " Must be connected for BINARY"},
       {"a text upload",
-       [](Rig& r) {
+       [](TransferRig& r) {
          r.filesA.files["C:\\TX\\UP.TXT"] = std::string(5000, 'x');
          r.a.input.Text("UP.TXT\r");
          r.passA.Do([&r] { UploadStep(r.a.host, "", 0); });
@@ -501,16 +377,25 @@ TEST(BinaryTransfer, XmitBinaryFileIsRefusedWhereNoSendCanStart) {
        },
        " Already sending ASCII"},
       {"a binary send",
-       [](Rig& r) {
+       [](TransferRig& r) {
          r.opB.When("Press A to Accept", "A");
          r.Offer("SENDING.BIN", std::string(20000, 'x'));
          ASSERT_TRUE(r.RunUntil([&] { return r.a.host.transfers.sendSent > 0; }, 400));
        },
        " Already sending BINARY"},
+      {"a file coming in on the Channel",
+       [](TransferRig& r) {
+         r.filesB.files["C:\\TX\\IN.BIN"] = std::string(20000, 'y');
+         r.b.input.Text("IN.BIN\r");
+         r.opA.When("Press A to Accept", "A");
+         r.passB.Do([&r] { XmitBinaryFile(r.b.host); });
+         ASSERT_TRUE(r.RunUntil([&] { return r.a.host.transfers.received > 0; }, 400));
+       },
+       " Already receiving BINARY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Rig rig;
+    TransferRig rig;
     c.setUp(rig);
     const int boxes = rig.a.screen.Showing("Enter a filename");
     const auto headers = [&] {

@@ -157,6 +157,13 @@ TEST(SendBufferLines, EachLineIsAFrameOfItsOwnAndLongLinesArePieces) {
   }
 }
 
+TEST(SendBufferLines, StopsAfterTheFilesFirstMebibyteWithOneNotice) {
+  BufferRig rig;
+  // 1.1 MB of empty lines, which send nothing, and a line past the limit.
+  EXPECT_TRUE(rig.Send(std::string(1100000, '\r') + "LAST\r\n").empty());
+  EXPECT_EQ(rig.Shown("Only the first 1 MiB of C:\\BUFFER1.PAC was read"), 1);
+}
+
 TEST(SendBufferLines, LinesAreTranslatedAndEchoedInTheTransmitWindow) {
   BufferRig rig;
   rig.host().config.XmitTranslate = 1;

@@ -37,6 +37,19 @@ TEST(CommandFile, EveryLineIsACommandAndAnEmptyOneEndsTheFile) {
   }
 }
 
+TEST(CommandFile, StopsAfterTheFilesFirstMebibyteWithOneNotice) {
+  HostRig rig;
+  rig.OpenAndLayOut();
+  // 1.1 MB in one line: sent in pieces of 80 until the limit, the rest is not read.
+  const std::vector<std::string> commands = Send(rig, std::string(1100000, 'M') + "\r\nLAST\r\n");
+  ASSERT_FALSE(commands.empty());
+  EXPECT_NE(commands.back(), "LAST");
+  // 13,750 pieces in the whole line; 13,107 would be all of the first 1 MiB.
+  EXPECT_GT(commands.size(), 12000u);
+  EXPECT_LE(commands.size(), 13107u);
+  EXPECT_EQ(rig.Shown("Only the first 1 MiB of HOSTBEG.TXT was read"), 1);
+}
+
 TEST(CommandFile, CommandsAreTranslatedWhenCommandsAreTranslated) {
   HostRig rig;
   rig.OpenAndLayOut();

@@ -105,6 +105,35 @@ TEST(LoadTextLines, SplitsAtCrLfAndKeepsLongLinesWhole) {
   EXPECT_EQ(LoadTextLines(files, dir / "MISSING.TXT", lines), kDosFileNotFound);
 }
 
+TEST(LoadTextLines, StopsAfterTheFilesFirstMebibyteAndSaysSo) {
+  for (bool endless : {true, false}) {
+    SCOPED_TRACE(endless);
+    ScratchDir dir("vh-load");
+    if (endless) {
+      std::filesystem::create_symlink("/dev/zero", dir.path() / "T.TXT");
+    } else {
+      std::string text;
+      for (int i = 0; i < 120000; ++i)
+        text += "line " + std::to_string(i) + "\r\n";  // some 1.4 MB
+      dir.Write("T.TXT", text);
+    }
+    LinuxFiles files{DriveMap{}};
+    std::vector<std::string> lines;
+    bool cut = false;
+    EXPECT_EQ(LoadTextLines(files, dir / "T.TXT", lines, &cut), kDosOk);
+    EXPECT_TRUE(cut);
+    ASSERT_FALSE(lines.empty());
+    std::size_t bytes = 0;
+    for (const std::string& line : lines)
+      bytes += line.size();
+    EXPECT_LE(bytes, std::size_t{1} << 20);
+    EXPECT_GT(bytes, 900000u);
+    if (!endless) {
+      EXPECT_EQ(lines[1000], "line 1000");
+    }
+  }
+}
+
 TEST(SaveTextLines, ReplacesTheFileWhole) {
   ScratchDir dir("vh-save");
   dir.Write("T.TXT", "old contents\r\n");
@@ -367,6 +396,9 @@ TEST(EditFile, AFailedSaveSaysWhyAndLeavesTheOldFile) {
     EXPECT_TRUE(used);
     EXPECT_GT(rig.Shown("An error occurred: Disk is full"), 0);
     EXPECT_EQ(rig.Bytes("OLD.TXT"), old);
+    // Nor is the save's temporary file left behind.
+    for (const auto& e : std::filesystem::directory_iterator(rig.dir.path()))
+      EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
   }
   {
     SCOPED_TRACE("a directory that is not there");

@@ -64,9 +64,8 @@ int MemoryFiles::Open(std::string_view name, FileMode mode) {
     written.insert(key);
   }
   const int handle = nextHandle_++;
-  open_[handle] = OpenFile{key, mode, mode == FileMode::Append
-                                          ? static_cast<std::int64_t>(files[key].size())
-                                          : 0};
+  open_[handle] = OpenFile{
+      key, mode, mode == FileMode::Append ? static_cast<std::int64_t>(files[key].size()) : 0};
   Ok();
   return handle;
 }
@@ -95,8 +94,8 @@ std::int64_t MemoryFiles::Read(int handle, void* buffer, std::size_t n) {
     return -1;
   }
   const std::string& data = files[f->name];
-  const auto at = static_cast<std::size_t>(std::min<std::int64_t>(
-      f->position, static_cast<std::int64_t>(data.size())));
+  const auto at = static_cast<std::size_t>(
+      std::min<std::int64_t>(f->position, static_cast<std::int64_t>(data.size())));
   const std::size_t count = std::min(n, data.size() - at);
   if (count > 0) std::memcpy(buffer, data.data() + at, count);
   f->position = static_cast<std::int64_t>(at + count);

@@ -40,11 +40,11 @@ class MemoryFiles : public Files {
   std::size_t OpenCount() const { return open_.size(); }
 
   std::map<std::string, std::string> files;  // contents by name as the program spelled it
-  std::set<std::string> written;              // every name created or opened for writing
-  std::int64_t freeSpace = 1 << 30;           // what FreeSpace reports (-1: cannot tell)
-  int createFailures = 0;                     // the next this many creates fail (disk full)
-  int openFailures = 0;                       // the next this many opens fail (access denied)
-  std::int64_t writeLimit = -1;               // a write that would pass this size fails
+  std::set<std::string> written;             // every name created or opened for writing
+  std::int64_t freeSpace = 1 << 30;          // what FreeSpace reports (-1: cannot tell)
+  int createFailures = 0;                    // the next this many creates fail (disk full)
+  int openFailures = 0;                      // the next this many opens fail (access denied)
+  std::int64_t writeLimit = -1;              // a write that would pass this size fails
 
  private:
   struct OpenFile {

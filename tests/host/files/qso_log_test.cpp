@@ -165,6 +165,9 @@ struct LogRig : HostRig {
     h.link.currentChannel = h.link.keyboardChannel = 1;
     h.qsoSerial = "41";
   }
+  // The station's own keyboard goes back before formWatch is gone: the station's clean-up
+  // still asks the attached keyboard for its wait source.
+  ~LogRig() { AttachInput(station.platform, station.input); }
   void ShiftF6() { DispatchKey(host(), ShiftFunctionKey(6)); }
   std::string Log() const { return dir.Read("QSO.LOG"); }
   bool LogExists() const { return std::filesystem::exists(dir.path() / "QSO.LOG"); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/scratch_dir.h"
 
 namespace vh {
@@ -19,9 +21,9 @@ TEST(QuickConnect, EntriesAreTheFileLinesUnchanged) {
        {"W1AW", "k2xyz-3 v relay", "N0CALL"}},
       {"a trailing empty line is an entry", "A\r\nB\r\nC\r\n\r\n", {"A", "B", "C", ""}},
       {"no end on the last line", "A\r\nB", {"A", "B"}},
-      {"a long line stays whole",
+      {"a long line is cut at 255 bytes and its rest is no entry",
        std::string(3000, 'x') + "\r\nY\r\n",
-       {std::string(3000, 'x'), "Y"}},
+       {std::string(255, 'x'), "Y"}},
       {"an empty file", "", {}},
   };
   for (const Case& c : cases) {
@@ -30,7 +32,7 @@ TEST(QuickConnect, EntriesAreTheFileLinesUnchanged) {
     dir.Write("host.qck", c.content);  // found whatever the case of its name
     LinuxFiles files{DriveMap{}};
     QuickConnectList list;
-    LoadQuickConnect(files, list);
+    EXPECT_EQ(LoadQuickConnect(files, list), "") << c.what;
     ASSERT_EQ(list.Count(), static_cast<int>(c.entries.size())) << c.what;
     EXPECT_EQ(list.entries[0], "") << c.what;
     for (std::size_t i = 0; i < c.entries.size(); ++i) {
@@ -47,6 +49,49 @@ TEST(QuickConnect, NoFileGivesAnEmptyList) {
   list.entries.push_back("stale");
   LoadQuickConnect(files, list);
   EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(QuickConnect, EndlessOrHugeFilesStopWithOneNoticeAndKeepWhatWasRead) {
+  struct Case {
+    const char* what;
+    int lines, lineLength;  // lines of letters; 0 lines: HOST.QCK is a link to /dev/zero
+    int least, most;        // entries kept
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"more than 10,000 entries", 10005, 5, 10000, 10000,
+       "Only the first 10000 entries of HOST.QCK were read"},
+      // 1.2 MB: about 2 KB a line, so some 520 lines fit in 1 MiB.
+      {"more than 1 MiB", 600, 2000, 500, 530, "Only the first 1 MiB of HOST.QCK was read"},
+      // One endless line: its first 255 NUL bytes are the one entry.
+      {"a link to /dev/zero", 0, 0, 1, 1, "Only the first 1 MiB of HOST.QCK was read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir("vh-qck");
+    test::ScopedCurrentDir in(dir.path());
+    std::vector<std::string> lines;
+    for (int i = 0; i < c.lines; ++i)
+      lines.push_back(std::string(static_cast<std::size_t>(c.lineLength), 'a' + i % 26));
+    if (c.lines == 0) {
+      std::filesystem::create_symlink("/dev/zero", dir.path() / "HOST.QCK");
+    } else {
+      std::string content;
+      for (const std::string& line : lines)
+        content += line + "\r\n";
+      dir.Write("HOST.QCK", content);
+    }
+    LinuxFiles files{DriveMap{}};
+    QuickConnectList list;
+    EXPECT_EQ(LoadQuickConnect(files, list), c.notice);
+    ASSERT_GE(list.Count(), c.least);
+    ASSERT_LE(list.Count(), c.most);
+    for (int i = 1; i <= list.Count(); ++i) {
+      const std::string want = c.lines == 0 ? std::string(255, '\0')
+                                            : lines[static_cast<std::size_t>(i - 1)].substr(0, 255);
+      ASSERT_EQ(list.entries[static_cast<std::size_t>(i)], want) << i;
+    }
+  }
 }
 
 }  // namespace

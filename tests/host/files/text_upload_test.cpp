@@ -335,7 +335,7 @@ TEST(TextUpload, TheMenuSetsThePacingAndStartsTheUpload) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed ? c.typed : "Escape");
     UploadRig rig;
-    ASSERT_EQ(rig.host().config.PacingSeconds, 5);
+    ASSERT_EQ(int{rig.host().config.PacingSeconds}, 5);
     if (c.typed == nullptr) {
       rig.keys().Key(kKeyEscape);
     } else {
@@ -345,7 +345,7 @@ TEST(TextUpload, TheMenuSetsThePacingAndStartsTheUpload) {
     }
     RunMenu(rig.host(), MenuChoice{5, 9});
     EXPECT_GT(rig.Shown("Seconds between packets:"), 0);
-    EXPECT_EQ(rig.host().config.PacingSeconds, c.pacing);
+    EXPECT_EQ(int{rig.host().config.PacingSeconds}, c.pacing);
     EXPECT_FALSE(rig.host().configChanged);
   }
 

@@ -7,6 +7,8 @@
 // passes go on, and no Host is ever entered twice.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,8 +17,6 @@
 #include <vector>
 
 #include "host/core/host.h"
-#include <gtest/gtest.h>
-
 #include "tests/host/core/host_rig.h"
 #include "tests/host/files/memory_files.h"
 #include "tests/support/station_rig.h"

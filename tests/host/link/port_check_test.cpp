@@ -67,10 +67,11 @@ TEST(PortCheckTest, AFailedOpenNamesTheCauseAndFails) {
   EXPECT_EQ(rig.screen.Showing("Permission denied"), 1);
 }
 
-TEST(PortCheckTest, AnIrqAbove15FailsTheCheck) {
+TEST(PortCheckTest, AnIrqAbove15OnlyTravelsWithTheRecord) {
   LinkRig rig;
   rig.host.config.PortIrq = 16;
-  EXPECT_EQ(CheckAndOpenPort(rig.host), -1);
+  EXPECT_EQ(CheckAndOpenPort(rig.host), 0);
+  EXPECT_EQ(rig.host.serial.portIrq[1], 16);
 }
 
 TEST(PortCheckTest, The16550NoticeOnlyWhenTheDeviceCanTell) {

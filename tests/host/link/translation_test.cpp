@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/host/link/link_rig.h"
 #include "tests/support/scratch_dir.h"
 
@@ -93,6 +95,17 @@ TEST(TranslationLoadTest, LinesAndNotices) {
        {{true, 192, 219}, {false, 219, 192}, {true, 219, 219}},
        {"Receive Translation Loading and Active", "Transmit Translation Loading and Active"},
        4},
+      {"garbage: five notices, then how many more were refused",
+       "g1\r\ng2\r\ng3\r\ng4\r\n0=1\r\ng6\r\ng7\r\n1=999\r\ng9\r\n65=66\r\n",
+       nullptr,
+       false,
+       false,
+       {{true, 65, 66}},
+       {"Receive Translation Loading but Inactive", "Entry misformed:g1 Should be like 68=72",
+        "Entry misformed:g2 Should be like 68=72", "Entry misformed:g3 Should be like 68=72",
+        "Entry misformed:g4 Should be like 68=72", "Illegal value - Cannot translate  1",
+        "4 more lines refused in HOST.XLR"},
+       2 + 4 * 2 + 3 + 2},
   };
   for (const Case& c : cases) {
     test::ScratchDir dir("translation");
@@ -126,6 +139,36 @@ TEST(TranslationLoadTest, LinesAndNotices) {
     // Notices last whole ticks.
     const double shown = static_cast<double>(rig.ui.clock.Micros()) / 1e6;
     EXPECT_NEAR(shown, c.seconds, 0.06 * static_cast<double>(c.notices.size())) << c.name;
+  }
+}
+
+TEST(TranslationLoadTest, EndlessOrHugeFileStopsAfterOneMebibyteWithOneNotice) {
+  for (bool endless : {true, false}) {
+    SCOPED_TRACE(endless);
+    test::ScratchDir dir("translation");
+    test::ScopedCurrentDir cwd(dir.path());
+    if (endless) {
+      std::filesystem::create_symlink("/dev/zero", dir.path() / "HOST.XLT");
+    } else {
+      // 1.4 MB of good entries; the last one, past the limit, is not read.
+      std::string text;
+      for (int i = 0; i < 200000; ++i)
+        text += "65=66\r\n";
+      dir.Write("HOST.XLT", text + "67=68\r\n");
+    }
+    DriveMap drives;
+    drives.roots[2] = dir.path().string();
+    LinuxFiles files(drives);
+    LinkRig rig;
+    rig.ui.platform.files = &files;
+    LoadTranslationTables(rig.host);
+    int shown = 0;
+    for (const std::string& snap : rig.screen.snapshots) {
+      if (snap.find("Only the first 1 MiB of HOST.XLT was read") != std::string::npos) ++shown;
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(rig.host.translation.transmit[65], endless ? 65 : 66);
+    EXPECT_EQ(rig.host.translation.transmit[67], 67);
   }
 }
 

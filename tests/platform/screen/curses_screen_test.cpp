@@ -18,12 +18,12 @@ namespace {
 
 class RendererTest : public testing::Test {
  protected:
-  void Open(int lines) {
+  void Open(int lines, const char* termType = "xterm-256color") {
     setenv("LINES", std::to_string(lines).c_str(), 1);
     setenv("COLUMNS", "80", 1);
     out_ = std::tmpfile();
     in_ = std::fopen("/dev/null", "r");
-    ASSERT_TRUE(OpenTerminal(session_, out_, in_, "xterm-256color"));
+    ASSERT_TRUE(OpenTerminal(session_, out_, in_, termType));
     ASSERT_TRUE(session_.utf8) << "tests run in a UTF-8 locale";
     ASSERT_EQ(session_.depth, ColourDepth::k256);
     screen_ = std::make_unique<CursesScreen>(session_);
@@ -148,6 +148,35 @@ TEST_F(RendererTest, OnlyChangedCellsAreSentAndPollsAreRateLimited) {
   EXPECT_EQ(Pump(), 0u);
   screen_->Render(true);
   EXPECT_GT(Pump(), 0u);
+}
+
+// A terminal without back-colour erase (tmux, screen): curses scrolls the window and draws the
+// new lines once, instead of first painting every uncovered line with blanks.
+TEST_F(RendererTest, ScrolledWindowOnATerminalWithoutBackColourEraseDrawsEachNewLineOnce) {
+  Open(25, "screen-256color");
+  const auto line = [](int n) {
+    std::string s = "line " + std::to_string(n) + " ";
+    while (s.size() < 80) s += static_cast<char>('a' + s.size() % 26);
+    return s;
+  };
+  CellGrid& g = screen_->grid;
+  FillArea(g, 1, 1, 25, 80, ' ', 0x07);
+  for (int r = 2; r <= 20; ++r) PutText(g, r, 1, line(r), 0x1E);
+  screen_->Render(true);
+  Pump();
+  constexpr int kMoved = 8;
+  for (int r = 2; r <= 20; ++r) PutText(g, r, 1, line(r + kMoved), 0x1E);
+  screen_->Render(true);
+  const std::size_t sent = Pump();
+  EXPECT_LT(sent, std::size_t{kMoved * 80 + 200});  // the new lines and little else
+  for (int r = 2; r <= 20; ++r) {
+    SCOPED_TRACE(testing::Message() << "row " << r);
+    EXPECT_EQ(Text(r, 1, 80), line(r + kMoved));
+    const VTermScreenCell cell = VtCell(r, 80);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.bg));
+    EXPECT_EQ(cell.bg.indexed.idx, 19);
+  }
+  EXPECT_EQ(Text(21, 1, 4), "    ");
 }
 
 TEST_F(RendererTest, TooSmallTerminalShowsANoticeInstead) {

@@ -1,8 +1,10 @@
 #include "platform/sys/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -184,6 +186,40 @@ TEST_F(FilesTest, DeleteRenameAndDirectories) {
   EXPECT_GT(files_->FreeSpace('C'), 0);
   EXPECT_EQ(files_->FreeSpace('Q'), -1);
   EXPECT_EQ(files_->LastError(), 77);
+}
+
+TEST_F(FilesTest, FailedReplaceLeavesTheOldFileAndNoTemporaryOne) {
+  // As the programs run: a write past the limit fails with EFBIG instead of ending them.
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct Case {
+    const char* what;
+    std::size_t limit;  // RLIMIT_FSIZE for the save, 0: none
+    std::size_t bytes;
+    int dosError;
+  };
+  const Case cases[] = {
+      {"past the file-size limit", 4096, 10000, kDosDiskFull},
+      {"at a byte past the limit", 4096, 4097, kDosDiskFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("SAVE.TXT", "old contents\r\n");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = files_->ReplaceContents("C:\\SAVE.TXT", std::string(c.bytes, 'n'));
+    const int error = files_->LastError();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, c.dosError);
+    EXPECT_EQ(Read("SAVE.TXT"), "old contents\r\n");
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_.path()))
+      names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"SAVE.TXT"});
+  }
 }
 
 TEST_F(FilesTest, ListingByMask) {
