@@ -1,5 +1,0 @@
-#include "host/commands/later_commands.h"
-
-namespace vh {
-
-}  // namespace vh
