@@ -14,32 +14,11 @@
 
 #include "tests/e2e/processes.h"
 #include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/two_hosts.h"
 #include "tests/support/scratch_dir.h"
 
 namespace vh::test {
 namespace {
-
-struct Station {
-  std::string call;
-  std::string dir;
-  std::string tnc;
-  PtyTerminal term;
-};
-
-// Keeps both terminals read while waiting, so neither host stalls on a full terminal.
-bool WaitBoth(Station& a, Station& b, const std::function<bool()>& done, int timeoutMs = 30000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    a.term.Pump(10);
-    b.term.Pump(10);
-  }
-  return true;
-}
-
-bool Shows(Station& s, const std::string& text) {
-  return s.term.Screen().find(text) != std::string::npos;
-}
 
 std::string Screens(Station& a, Station& b) {
   return a.call + ":\n" + a.term.Screen() + "\n" + b.call + ":\n" + b.term.Screen();

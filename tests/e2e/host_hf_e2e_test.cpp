@@ -11,33 +11,11 @@
 
 #include "tests/e2e/processes.h"
 #include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/two_hosts.h"
 #include "tests/support/scratch_dir.h"
 
 namespace vh::test {
 namespace {
-
-// One station: its directory (configuration), its TNC's port and its terminal.
-struct Station {
-  std::string call;
-  std::string dir;
-  std::string tnc;
-  PtyTerminal term;
-};
-
-// Keeps both terminals read while waiting, so neither host stalls on a full terminal.
-bool WaitBoth(Station& a, Station& b, const std::function<bool()>& done, int timeoutMs = 30000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    a.term.Pump(10);
-    b.term.Pump(10);
-  }
-  return true;
-}
-
-bool Shows(Station& s, const std::string& text) {
-  return s.term.Screen().find(text) != std::string::npos;
-}
 
 // Status line 2 while an HF mode is set: the row that starts with the HF port's state.
 std::string HfStatusLine(Station& s) {
