@@ -53,9 +53,11 @@ void UnregisterWaitSource(Platform& platform, const WaitSource* source);
 unsigned WaitForEvent(Platform& platform, std::int64_t maxTicks, unsigned kinds);
 // The same, but the sources of `unserviced` (not among `kinds`) are left alone while it waits,
 // even those serviced in every other wait; they are serviced once as the wait begins and once
-// as it ends. For a short wait that lets input gather in the kernel.
+// as it ends. For a short wait that lets input gather in the kernel. Without `draw` the screen
+// is not rendered first: for a caller that draws at its own pace, whose next drawing wait shows
+// everything.
 unsigned WaitForEventLeaving(Platform& platform, std::int64_t maxTicks, unsigned kinds,
-                             unsigned unserviced);
+                             unsigned unserviced, bool draw = true);
 
 // Waits n ticks, ended by nothing but time.
 void WaitTicks(Platform& platform, std::int64_t n);

@@ -20,8 +20,8 @@ unsigned WaitForEvent(Platform& platform, std::int64_t maxTicks, unsigned kinds)
 }
 
 unsigned WaitForEventLeaving(Platform& platform, std::int64_t maxTicks, unsigned kinds,
-                             unsigned unserviced) {
-  if (platform.screen != nullptr) platform.screen->Render(maxTicks != 0);
+                             unsigned unserviced, bool draw) {
+  if (draw && platform.screen != nullptr) platform.screen->Render(maxTicks != 0);
   // The sources that can end this wait, and those serviced in every wait (they only move
   // their bytes).
   std::vector<const WaitSource*> chosen;

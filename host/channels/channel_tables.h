@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,13 @@ struct LinkState {
   std::string hfLinkText;
   long freeBytes = 0;  // from the TNC's last "FREE BYTES" answer
   std::string cwSpeedText;
-  std::string echoLine;    // the rolling 80 characters of HF echo; empty until started
-  bool rtsHold = false;    // the buffer-level receive hold is on ("FLOW")
-  bool drainFlow = false;  // a sender is waiting for the transmit buffer to drain ("FLOW")
-  long readSinceGather = 0;  // bytes read since the main loop last let the line gather
+  std::string echoLine;          // the rolling 80 characters of HF echo; empty until started
+  bool rtsHold = false;          // the buffer-level receive hold is on ("FLOW")
+  bool drainFlow = false;        // a sender is waiting for the transmit buffer to drain ("FLOW")
+  long readSinceGather = 0;      // bytes read since the main loop last let the line gather
+  long gatherTicks = 1;          // how long that gathering lasted
+  std::int64_t drawnMicros = 0;  // when the main loop's wait last drew the screen
+  bool keySinceDrawn = false;    // a key was read after that
 };
 
 inline int MonitorChannel(const ChannelTables& t) {

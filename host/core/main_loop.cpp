@@ -25,14 +25,33 @@ constexpr int kGatherBelow = 256;
 // them. A faster line (a tick's bytes would come near filling the receive ring) is woken by
 // what it brings, as before.
 constexpr long kStreamingBelow = 2048;
+// More than this a tick means text faster than anyone reads (over four 80-character lines a
+// tick, some 75 lines a second, the receive window replaced every quarter second): the line
+// then gathers for two ticks, so the screen is drawn half as often and shows the same.
+constexpr long kFloodAbove = 320;
 
-void Gather(Host& host) {
-  host.link.readSinceGather = 0;
-  WaitForEventLeaving(host.platform, 1, kWakeKey, kWakeSerialReadable);
+// Lets the line gather for a tick, or two while it floods.
+void Gather(Host& host, long read, bool draw) {
+  LinkState& link = host.link;
+  const std::int64_t ticks = read > kFloodAbove * link.gatherTicks ? 2 : 1;
+  link.readSinceGather = 0;
+  link.gatherTicks = ticks;
+  WaitForEventLeaving(host.platform, ticks, kWakeKey, kWakeSerialReadable, draw);
 }
 
 void IdleWait(Host& host) {
-  const long read = host.link.readSinceGather;
+  LinkState& link = host.link;
+  const long read = link.readSinceGather;
+  // A line too fast to gather ends a wait many times a tick; drawing the screen at most once a
+  // tick then shows the same text, which moves faster than anyone reads.
+  const std::int64_t now = host.platform.clock->Micros();
+  // A typed key is drawn at once all the same.
+  const bool draw =
+      read < kStreamingBelow || link.keySinceDrawn || now - link.drawnMicros >= TicksToMicros(1);
+  if (draw) {
+    link.drawnMicros = now;
+    link.keySinceDrawn = false;
+  }
   // A file send waiting for its STATUS answer takes it at once: gathering would cost every
   // block a tick.
   const bool mayGather = !host.transfers.pacing.statusOutstanding;
@@ -43,12 +62,13 @@ void IdleWait(Host& host) {
   // fast after all, and the wait below ends on it at once.
   if (mayGather && !transfer && read > 0 && read < kStreamingBelow &&
       SerialReceiveCount(host, host.config.CommPort) < kGatherBelow) {
-    Gather(host);
+    Gather(host, read, draw);
     return;
   }
-  const unsigned woke = WaitForEvent(host.platform, 1, kWakeKey | kWakeSerialReadable);
+  const unsigned woke =
+      WaitForEventLeaving(host.platform, 1, kWakeKey | kWakeSerialReadable, 0, draw);
   if (woke == kWakeSerialReadable && host.serial.receive.Size() < kGatherBelow && mayGather) {
-    Gather(host);
+    Gather(host, 0, draw);
   }
 }
 
@@ -65,6 +85,7 @@ bool MainLoopPass(Host& host) {
   if (host.transfers.sendingChannel != -1) BinarySenderStep(host);
   PollMouse(host);
   ReadKey(host);
+  if (host.transmit.pendingKey != kKeyNone) host.link.keySinceDrawn = true;
   AutoSend(host);
   // While an upload owns the keyboard Channel every pass without a key reads as a redraw that
   // no pass can do before the upload ends: that must not keep the loop from waiting.

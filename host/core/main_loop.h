@@ -3,7 +3,8 @@
 // send, the mouse and one key or menu choice; it ends when the exit request is set and the
 // exit sequence agrees. It never spins: after a pass that found nothing to do it waits up to
 // one tick for a key or serial input; while a slow line streams, for a key only, so that the
-// line's bytes gather and the screen is drawn about once a tick.
+// line's bytes gather and the screen is drawn about once a tick (every two ticks while more
+// text comes than anyone reads, and at most once a tick on a line too fast to gather).
 #pragma once
 
 #include <cstdint>

@@ -86,6 +86,9 @@ SavedArea SaveArea(const CellGrid& grid, int top, int left, int bottom, int righ
   area.left = std::max(left, 1);
   area.bottom = std::min(bottom, grid.rows);
   area.right = std::min(right, grid.cols);
+  if (area.bottom < area.top || area.right < area.left) return area;
+  area.cells.reserve(static_cast<std::size_t>(area.bottom - area.top + 1) *
+                     static_cast<std::size_t>(area.right - area.left + 1));
   for (int r = area.top; r <= area.bottom; ++r) {
     for (int c = area.left; c <= area.right; ++c)
       area.cells.push_back(ReadCell(grid, r, c));

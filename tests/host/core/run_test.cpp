@@ -376,12 +376,13 @@ TEST(MainLoop, IdlePassesWaitATickInsteadOfSpinning) {
   EXPECT_GE(passes, 10 * 17);
 }
 
-// A slow line streaming numbered lines, one data frame for the command channel every 10 ms,
-// as a USB adapter hands over 115200 bit/s.
+// A line streaming numbered lines for the command channel, a chunk of `perChunk` data frames
+// every 10 ms as a USB adapter hands over 115200 bit/s, each line padded to `width` characters.
 class Streamer : public ClockParticipant {
  public:
   static constexpr std::int64_t kEveryMicros = 10000;
-  Streamer(FakeSerialDevice& dev, int lines) : dev_(dev), lines_(lines) {}
+  Streamer(FakeSerialDevice& dev, int lines, int width, int perChunk)
+      : dev_(dev), lines_(lines), width_(width), perChunk_(perChunk) {}
   std::optional<std::int64_t> NextDeadline() override {
     return sent_ < lines_ ? std::optional<std::int64_t>(SentAt(sent_)) : std::nullopt;
   }
@@ -389,15 +390,23 @@ class Streamer : public ClockParticipant {
     while (sent_ < lines_ && now >= SentAt(sent_)) {
       char line[32];
       std::snprintf(line, sizeof line, "L%06d stream", sent_++);
-      dev_.PeerSend(std::string("\xC0" "D10") + line + "\r\xC0");
+      std::string text = line;
+      text.resize(std::max<std::size_t>(text.size(), width_), '.');
+      const std::string frame =
+          "\xC0"
+          "D10" +
+          text + "\r\xC0";
+      if (dev_.PeerSend(frame) != frame.size()) ADD_FAILURE() << "the line overran at " << sent_;
     }
   }
-  std::int64_t SentAt(int n) const { return first + n * kEveryMicros; }
+  std::int64_t SentAt(int n) const { return first + n / perChunk_ * kEveryMicros; }
   std::int64_t first = 0;
 
  private:
   FakeSerialDevice& dev_;
   int lines_;
+  std::size_t width_;
+  int perChunk_;
   int sent_ = 0;
 };
 
@@ -433,50 +442,68 @@ class TimedScreen : public SnapshotScreen {
   Clock& clock_;
 };
 
-TEST(MainLoop, StreamingLineIsShownOnceATickAndAKeyStillEndsTheWaitAtOnce) {
-  HostRig rig(TncStartingIn(StartState::Host));
-  rig.OpenAndLayOut();
-  rig.station.clock.RemoveParticipant(&rig.station.link);  // the lines come from the streamer
-  TimedScreen screen(rig.station.clock);
-  screen.grid = rig.screen.grid;
-  rig.station.platform.screen = &screen;
-  constexpr int kLines = 300;  // three seconds of line
-  Streamer streamer(rig.station.dev, kLines);
-  streamer.first = rig.station.clock.Micros() + 1000;
-  rig.station.clock.AddParticipant(&streamer);
-  const std::int64_t keyTick = rig.station.clock.Ticks() + 30;  // mid-stream
-  for (int key : {'q', 'w', 'k'})
-    rig.keys().KeyAt(keyTick, key);
+// How often the screen is drawn while lines stream, and how far behind the line it may be.
+struct StreamCase {
+  const char* name;
+  int width;          // characters a line
+  int perChunk;       // lines every 10 ms
+  double drawsATick;  // about this many drawings a tick
+  int lagTicks;       // nothing shown is further behind than this (and one chunk)
+};
 
-  const std::int64_t end = streamer.SentAt(kLines - 1);
-  RunUntil(
-      rig.host(), [&] { return rig.station.clock.Micros() > end + TicksToMicros(3); }, 18 * 10);
-  rig.station.clock.RemoveParticipant(&streamer);
-  rig.station.clock.AddParticipant(&rig.station.link);
+TEST(MainLoop, StreamingLinesAreDrawnAtTheirPaceAndAKeyStillShowsAtOnce) {
+  const StreamCase cases[] = {
+      // A slow line: drawn once a tick.
+      {"slow", 14, 1, 1.0, 1},
+      // Over four lines a tick: the line gathers two ticks and is drawn half as often.
+      {"flood", 100, 1, 0.5, 2},
+      // Far too fast to gather (some 20 KB a tick): woken by what comes, drawn once a tick.
+      {"fast", 100, 40, 1.0, 1},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostRig rig(TncStartingIn(StartState::Host));
+    rig.OpenAndLayOut();
+    rig.station.clock.RemoveParticipant(&rig.station.link);  // the lines come from the streamer
+    rig.station.dev.inputCapacity = 1 << 20;  // a line that fast holds the sender back instead
+    TimedScreen screen(rig.station.clock);
+    screen.grid = rig.screen.grid;
+    rig.station.platform.screen = &screen;
+    const int lines = 300 * c.perChunk;  // three seconds of line
+    Streamer streamer(rig.station.dev, lines, c.width, c.perChunk);
+    streamer.first = rig.station.clock.Micros() + 1000;
+    rig.station.clock.AddParticipant(&streamer);
+    const std::int64_t keyTick = rig.station.clock.Ticks() + 30;  // mid-stream
+    for (int key : {'q', 'w', 'k'})
+      rig.keys().KeyAt(keyTick, key);
 
-  // Nothing shown is ever more than a tick (and the 10 ms the line takes) behind the line,
-  // and the last line is shown.
-  int renders = 0;
-  for (const TimedScreen::Shown& r : screen.renders) {
-    if (r.at < streamer.first || r.at > end) continue;
-    ++renders;
-    const std::int64_t due = r.at - TicksToMicros(1) - Streamer::kEveryMicros;
-    const int mustShow = static_cast<int>((due - streamer.first) / Streamer::kEveryMicros);
-    EXPECT_GE(r.newest, std::min(mustShow, kLines - 1)) << "render at " << r.at;
+    const std::int64_t end = streamer.SentAt(lines - 1);
+    RunUntil(
+        rig.host(), [&] { return rig.station.clock.Micros() > end + TicksToMicros(3); }, 18 * 10);
+    rig.station.clock.RemoveParticipant(&streamer);
+    rig.station.clock.AddParticipant(&rig.station.link);
+
+    int renders = 0;
+    for (const TimedScreen::Shown& r : screen.renders) {
+      if (r.at < streamer.first || r.at > end) continue;
+      ++renders;
+      const std::int64_t due = r.at - TicksToMicros(c.lagTicks) - Streamer::kEveryMicros;
+      const int mustShow =
+          static_cast<int>((due - streamer.first) / Streamer::kEveryMicros) * c.perChunk;
+      EXPECT_GE(r.newest, std::min(mustShow, lines - 1)) << "render at " << r.at;
+    }
+    ASSERT_FALSE(screen.renders.empty());
+    EXPECT_EQ(screen.renders.back().newest, lines - 1);
+    const double ticks = static_cast<double>(end - streamer.first) / 1e6 * 18.2;
+    EXPECT_LE(renders, static_cast<int>(ticks * c.drawsATick) + 4);
+    EXPECT_GE(renders, static_cast<int>(ticks * c.drawsATick) - 4);
+    // The typed keys are on the screen at the moment they came, not a tick later.
+    const auto typed =
+        std::find_if(screen.renders.begin(), screen.renders.end(),
+                     [](const auto& r) { return r.text.find("qwk") != std::string::npos; });
+    ASSERT_NE(typed, screen.renders.end());
+    EXPECT_LT(typed->at - TicksToMicros(keyTick), 1000);
   }
-  ASSERT_FALSE(screen.renders.empty());
-  EXPECT_EQ(screen.renders.back().newest, kLines - 1);
-  // The screen is drawn about once a tick while the line streams, not on every handful of
-  // bytes nor twice a tick.
-  const double seconds = static_cast<double>(end - streamer.first) / 1e6;
-  EXPECT_LE(renders, static_cast<int>(seconds * 18.2) + 3);
-  EXPECT_GE(renders, static_cast<int>(seconds * 18.2) - 3);
-  // The typed keys are on the screen at the moment they came, not a tick later.
-  const auto typed = std::find_if(screen.renders.begin(), screen.renders.end(), [](const auto& r) {
-    return r.text.find("qwk") != std::string::npos;
-  });
-  ASSERT_NE(typed, screen.renders.end());
-  EXPECT_LT(typed->at - TicksToMicros(keyTick), 1000);
 }
 
 }  // namespace
