@@ -27,13 +27,15 @@ constexpr int kGatherBelow = 256;
 constexpr long kStreamingBelow = 2048;
 // More than this a tick means text faster than anyone reads (over four 80-character lines a
 // tick, some 75 lines a second, the receive window replaced every quarter second): the line
-// then gathers for two ticks, so the screen is drawn half as often and shows the same.
+// then gathers for two ticks, so the screen is drawn half as often and shows the same. Not
+// when two ticks of it would pass kStreamingBelow: they would come near the ring's hold.
 constexpr long kFloodAbove = 320;
 
 // Lets the line gather for a tick, or two while it floods.
 void Gather(Host& host, long read, bool draw) {
   LinkState& link = host.link;
-  const std::int64_t ticks = read > kFloodAbove * link.gatherTicks ? 2 : 1;
+  const long perTick = read / link.gatherTicks;
+  const std::int64_t ticks = perTick > kFloodAbove && 2 * perTick < kStreamingBelow ? 2 : 1;
   link.readSinceGather = 0;
   link.gatherTicks = ticks;
   WaitForEventLeaving(host.platform, ticks, kWakeKey, kWakeSerialReadable, draw);

@@ -457,6 +457,8 @@ TEST(MainLoop, StreamingLinesAreDrawnAtTheirPaceAndAKeyStillShowsAtOnce) {
       {"slow", 14, 1, 1.0, 1},
       // Over four lines a tick: the line gathers two ticks and is drawn half as often.
       {"flood", 100, 1, 0.5, 2},
+      // Twice that: two ticks of it would come near the receive ring's hold, so one tick.
+      {"double flood", 100, 2, 1.0, 1},
       // Far too fast to gather (some 20 KB a tick): woken by what comes, drawn once a tick.
       {"fast", 100, 40, 1.0, 1},
   };
