@@ -79,6 +79,15 @@ void ExpectGivenBack(const PtyTerminal& term) {
   EXPECT_TRUE(term.LineCooked());
 }
 
+// Alt+X and Enter at the exit question: the run ends with 0 and the terminal given back.
+void ExitAndExpectGivenBack(PtyTerminal& term) {
+  term.Char(U'x', VTERM_MOD_ALT);
+  ASSERT_TRUE(term.WaitForText("Version: 3.30")) << term.Screen();
+  term.Key(VTERM_KEY_ENTER);
+  EXPECT_EQ(term.WaitExit(30000), 0) << term.Screen();
+  ExpectGivenBack(term);
+}
+
 bool Gone(PtyTerminal& term, const std::string& text) {
   return term.WaitUntil([&] { return term.Screen().find(text) == std::string::npos; }, 30000);
 }
@@ -149,11 +158,7 @@ TEST(HostFaultsE2e, SaveUnderAFileSizeLimitFailsAndTheProgramGoesOn) {
   for (const auto& e : std::filesystem::directory_iterator(st.dir.path()))
     EXPECT_NE(e.path().filename().string().rfind(".VH2PLUS.CFG", 0), 0u) << e.path();
   // Still running: the exit sequence restores the TNC and the terminal.
-  term.Char(U'x', VTERM_MOD_ALT);
-  ASSERT_TRUE(term.WaitForText("Version: 3.30")) << term.Screen();
-  term.Key(VTERM_KEY_ENTER);
-  EXPECT_EQ(term.WaitExit(30000), 0) << term.Screen();
-  ExpectGivenBack(term);
+  ExitAndExpectGivenBack(term);
 }
 
 TEST(HostFaultsE2e, DeviceGoneInTheMiddleOfAFrameIsReportedAndTheRunEndsCleanly) {
@@ -176,11 +181,7 @@ TEST(HostFaultsE2e, DeviceGoneInTheMiddleOfAFrameIsReportedAndTheRunEndsCleanly)
   EXPECT_TRUE(term.WaitForText("The serial device /tmp/gone-", 20000)) << term.Screen();
   ASSERT_TRUE(Gone(term, "The serial device")) << term.Screen();
   // The keyboard still works and the exit sequence does not wait for a TNC that is not there.
-  term.Char(U'x', VTERM_MOD_ALT);
-  ASSERT_TRUE(term.WaitForText("Version: 3.30")) << term.Screen();
-  term.Key(VTERM_KEY_ENTER);
-  EXPECT_EQ(term.WaitExit(30000), 0) << term.Screen();
-  ExpectGivenBack(term);
+  ExitAndExpectGivenBack(term);
 }
 
 TEST(HostFaultsE2e, EscapeSequencesInEveryFrameTypeStayGlyphs) {
@@ -220,11 +221,7 @@ TEST(HostFaultsE2e, EscapeSequencesInEveryFrameTypeStayGlyphs) {
   EXPECT_EQ(written.find("OWNED\a"), std::string::npos);
   EXPECT_EQ(written.find("\033c"), std::string::npos);
   EXPECT_NE(term.Row(1).find("Exit"), std::string::npos) << term.Screen();
-  term.Char(U'x', VTERM_MOD_ALT);
-  ASSERT_TRUE(term.WaitForText("Version: 3.30")) << term.Screen();
-  term.Key(VTERM_KEY_ENTER);
-  EXPECT_EQ(term.WaitExit(30000), 0) << term.Screen();
-  ExpectGivenBack(term);
+  ExitAndExpectGivenBack(term);
 }
 
 }  // namespace

@@ -17,13 +17,10 @@
 #include "host/link/frame_splitter.h"
 #include "host/link/frames.h"
 #include "host/link/process_frame.h"
-#include "host/link/serial_port.h"
-#include "host/screen/screen_layout.h"
 #include "tests/fuzz/support/fuzz_station.h"
 #include "tests/support/fake_serial_device.h"
 #include "tests/support/memory_screen.h"
 #include "tests/support/scripted_input.h"
-#include "tests/support/virtual_clock.h"
 
 namespace {
 
@@ -49,44 +46,18 @@ struct Pristine {
 };
 
 struct Rig {
-  test::VirtualClock clock;
-  test::MemoryScreen screen;
-  test::ScriptedInput input;
-  test::FakeSerialDevice dev;
-  // A transfer request may start a binary receive, which writes into this scratch directory.
-  std::string dir = fuzz::EnterScratchDir("frame_receive_fuzz");
-  LinuxFiles files{[this] {
-    DriveMap drives;
-    drives.roots['C' - 'A'] = dir;
-    return drives;
-  }()};
-  Platform platform;
-  Config cfg;
-  Host host{.config = cfg, .platform = platform};
-  Pristine saved;
-
-  Rig() {
-    dev.outputCapacity = 1 << 30;
-    platform.files = &files;
-    platform.clock = &clock;
-    platform.screen = &screen;
-    platform.serial = &dev;
-    clock.AddParticipant(&input);
-    AttachInput(platform, input);
-    SetConfigDefaults(host.config);
-    host.config.MaxUsers1 = 4;
-    host.config.ScrollbackLines = 25;
-    host.config.MessageDelay = 1;
-    host.config.NewDataBar = 1;
-    host.config.AllModes = -1;
-    SizeChannelTables(host.channels, host.config);
-    ResetLinkState(host.link, host.config);
-    if (SerialOpen(host, 1, 9600, 0, 1, 8) != 0) std::abort();
-    SetUpScreen(host);
-    saved =
-        Pristine{host.config, host.splitter, host.trace, host.translation, host.channels, host.link,
+  // A transfer request may start a binary receive, which writes into the station's scratch
+  // directory.
+  fuzz::Station station{"frame_receive_fuzz", [](Config& c) {
+                          c.NewDataBar = 1;
+                          c.AllModes = -1;
+                        }};
+  test::MemoryScreen& screen = station.screen;
+  test::FakeSerialDevice& dev = station.dev;
+  LinuxFiles& files = station.files;
+  Host& host = station.host;
+  Pristine saved{host.config, host.splitter, host.trace, host.translation, host.channels, host.link,
                  host.screen, host.transmit, host.hf,    host.transfers,   screen.grid};
-  }
 
   void Restore() {
     if (host.transfers.binaryReceive.file != 0) files.Close(host.transfers.binaryReceive.file);
@@ -109,8 +80,7 @@ struct Rig {
     host.exitRequest = false;
     screen.grid = saved.grid;
     dev.output.clear();
-    while (input.Left() < kKeysPerInput)
-      input.Key(13);
+    station.TopUpKeys(kKeysPerInput);
   }
 
   // Byte 1 of the input: bits 0-2 the HF state, 3 a connect waiting for its answer on

@@ -54,7 +54,8 @@ struct Station {
   Config cfg;
   Host host{.config = cfg, .platform = platform};
 
-  explicit Station(std::string_view target)
+  // `configure` changes the settings before the tables are sized and the screen laid out.
+  explicit Station(std::string_view target, void (*configure)(Config&) = nullptr)
       : dir(EnterScratchDir(target)), files([&] {
           DriveMap drives;
           drives.roots['C' - 'A'] = dir;
@@ -71,6 +72,7 @@ struct Station {
     host.config.MaxUsers1 = 4;
     host.config.ScrollbackLines = 25;
     host.config.MessageDelay = 1;
+    if (configure != nullptr) configure(host.config);
     SizeChannelTables(host.channels, host.config);
     ResetLinkState(host.link, host.config);
     if (SerialOpen(host, 1, 9600, 0, 1, 8) != 0) std::abort();
