@@ -26,6 +26,7 @@ unsigned WaitForEventLeaving(Platform& platform, std::int64_t maxTicks, unsigned
   // their bytes).
   std::vector<const WaitSource*> chosen;
   std::vector<const WaitSource*> left;
+  chosen.reserve(platform.waitSources.size());
   for (const WaitSource* s : platform.waitSources) {
     if (s->kind & kinds) {
       chosen.push_back(s);

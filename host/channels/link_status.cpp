@@ -43,7 +43,8 @@ void ResetChannels(Host& host) {
   t.channelMap[0][2] = HfChannel(t);
 }
 
-// The HF link is down again: back to the standby of the mode that linked.
+// The HF link is down again: back to the standby of the mode that linked. The caller redraws
+// the status lines.
 void BackToStandby(Host& host) {
   LinkState& link = host.link;
   link.hfLinkText.clear();
@@ -57,7 +58,6 @@ void BackToStandby(Host& host) {
     link.hfState = 6;
   }
   link.hfLink = false;
-  LinkRedrawStatus(host);
   host.channels.channels[HfChannel(host.channels)].status = kChannelFree;
 }
 
@@ -174,14 +174,14 @@ void DispatchLinkStatus(Host& host, const ReceivedFrame& f, int channel) {
     }
     if (channel == host.link.currentChannel) LinkRedrawStatus(host);
   }
-  text = Blanked(text);
+  // The text has no line ends left: the payload's were blanked above.
   std::string notice = " STATUS MESSAGE: | ";
   if (f.port == 2 && host.link.hfState != 0) {
     notice += text;
   } else {
     const Channel& c = host.channels.channels[channel];
-    notice += "Port:" + c.portByte + "  Stream:" + c.streamByte +
-              " on Channel:" + SignedNumber(channel) + " | " + text;
+    notice.append("Port:").append(c.portByte).append("  Stream:").append(c.streamByte);
+    notice.append(" on Channel:").append(SignedNumber(channel)).append(" | ").append(text);
   }
   ReceivedNotice(host, notice);
 }

@@ -15,6 +15,18 @@ ScrollbackSlot& SlotAt(Scrollback& sb, int index) {
 // Copies the lines up to the line counter to the front of an arena of `capacity` bytes, in
 // order, so the free room is one piece again.
 void RebuildArena(Scrollback& sb, std::size_t capacity) {
+  if (sb.arenaBytes == 0) {
+    // Nothing to keep: the storage the arena already has is used again where it is enough.
+    if (capacity <= sb.arena.capacity()) {
+      sb.arena.resize(capacity);
+    } else {
+      std::vector<char>(capacity).swap(sb.arena);
+    }
+    for (int i = 1; i <= sb.lineCounter; ++i)
+      SlotAt(sb, i) = ScrollbackSlot{0, 0};
+    sb.arenaEnd = 0;
+    return;
+  }
   std::vector<char> arena(capacity);
   std::size_t at = 0;
   for (int i = 1; i <= sb.lineCounter; ++i) {

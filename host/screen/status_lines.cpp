@@ -1,5 +1,6 @@
 #include "host/screen/status_lines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -20,11 +21,15 @@ constexpr std::string_view kPacketHelp = "F10 Help   ALT Menu   Pg UP-DN Chg Cha
 
 // Writes `text` over `line` from 1-based column `col`, cut at the line's end.
 void Put(std::string& line, int col, std::string_view text) {
-  for (char c : text) {
-    if (col > kLineWidth) break;
-    if (col >= 1) line[col - 1] = c;
-    ++col;
+  if (col < 1) {
+    const std::size_t skipped = static_cast<std::size_t>(1 - col);
+    if (skipped >= text.size()) return;
+    text.remove_prefix(skipped);
+    col = 1;
   }
+  if (col > kLineWidth) return;
+  text = text.substr(0, static_cast<std::size_t>(kLineWidth - col + 1));
+  std::copy(text.begin(), text.end(), line.begin() + (col - 1));
 }
 
 std::string Counters(std::string_view label, long done, long left) {

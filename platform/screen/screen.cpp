@@ -47,22 +47,30 @@ Cell ReadCell(const CellGrid& grid, int row, int col) {
 
 void PutText(CellGrid& grid, int row, int col, std::string_view text, std::uint8_t attr) {
   if (row < 1 || row > grid.rows) return;
-  for (unsigned char ch : text) {
-    if (col > grid.cols) break;
-    if (col >= 1) CellAt(grid, row, col) = Cell{ch, attr};
-    ++col;
+  if (col < 1) {
+    const std::size_t skipped = static_cast<std::size_t>(1 - col);
+    if (skipped >= text.size()) return;
+    text.remove_prefix(skipped);
+    col = 1;
   }
+  if (col > grid.cols) return;
+  text = text.substr(0, static_cast<std::size_t>(grid.cols - col + 1));
+  Cell* cell = &CellAt(grid, row, col);
+  for (unsigned char ch : text)
+    *cell++ = Cell{ch, attr};
 }
 
+// Areas are handled a row at a time: a row's cells lie next to each other in the grid.
 void FillArea(CellGrid& grid, int top, int left, int bottom, int right, std::uint8_t ch,
               std::uint8_t attr) {
   top = std::max(top, 1);
   left = std::max(left, 1);
   bottom = std::min(bottom, grid.rows);
   right = std::min(right, grid.cols);
+  if (left > right) return;
   for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c)
-      CellAt(grid, r, c) = Cell{ch, attr};
+    Cell* first = &CellAt(grid, r, left);
+    std::fill(first, first + (right - left + 1), Cell{ch, attr});
   }
 }
 
@@ -87,22 +95,26 @@ SavedArea SaveArea(const CellGrid& grid, int top, int left, int bottom, int righ
   area.bottom = std::min(bottom, grid.rows);
   area.right = std::min(right, grid.cols);
   if (area.bottom < area.top || area.right < area.left) return area;
-  area.cells.reserve(static_cast<std::size_t>(area.bottom - area.top + 1) *
-                     static_cast<std::size_t>(area.right - area.left + 1));
+  const std::size_t width = static_cast<std::size_t>(area.right - area.left + 1);
+  area.cells.reserve(static_cast<std::size_t>(area.bottom - area.top + 1) * width);
   for (int r = area.top; r <= area.bottom; ++r) {
-    for (int c = area.left; c <= area.right; ++c)
-      area.cells.push_back(ReadCell(grid, r, c));
+    const Cell* first = &grid.cells[static_cast<std::size_t>(r - 1) * grid.cols + (area.left - 1)];
+    area.cells.insert(area.cells.end(), first, first + width);
   }
   return area;
 }
 
+// The grid may have been made smaller since the area was saved: what now lies outside it is
+// dropped.
 void RestoreArea(CellGrid& grid, const SavedArea& area) {
-  std::size_t i = 0;
-  for (int r = area.top; r <= area.bottom; ++r) {
-    for (int c = area.left; c <= area.right; ++c) {
-      const Cell cell = area.cells[i++];
-      if (InGrid(grid, r, c)) CellAt(grid, r, c) = cell;
-    }
+  if (area.cells.empty()) return;
+  const std::size_t width = static_cast<std::size_t>(area.right - area.left + 1);
+  const int right = std::min(area.right, grid.cols);
+  for (int r = area.top; r <= std::min(area.bottom, grid.rows); ++r) {
+    if (area.left > right) break;
+    const auto from = area.cells.begin() + static_cast<std::ptrdiff_t>(
+                                               static_cast<std::size_t>(r - area.top) * width);
+    std::copy(from, from + (right - area.left + 1), &CellAt(grid, r, area.left));
   }
 }
 

@@ -57,19 +57,24 @@ bool BoxFits(const CellGrid& grid, int top, int left, int bottom, int right) {
          left <= right;
 }
 
-// Draws a box and its text, leaving `margin` rows above and columns at each side. A box with a
-// margin is framed in it, so that a box opened over another one (a message over a wait box)
-// shows where it ends instead of reading as one box with the other.
-void DrawBox(Platform& platform, const std::string& text, int top, int left, int bottom, int right,
-             int placement, std::uint8_t attr, int margin, int textRows) {
+// Draws a box and its text rows, leaving `margin` rows above and columns at each side. A box
+// with a margin is framed in it, so that a box opened over another one (a message over a wait
+// box) shows where it ends instead of reading as one box with the other.
+void DrawBoxRows(Platform& platform, const std::vector<std::string>& rows, int top, int left,
+                 int bottom, int right, std::uint8_t attr, int margin, int textRows) {
   CellGrid& grid = platform.screen->grid;
   FillArea(grid, top, left, bottom, right, ' ', attr);
   if (margin > 0) DrawFrame(grid, top, left, bottom, right, attr);
-  const int width = right - left + 1 - 2 * margin;
-  const std::vector<std::string> rows = LayoutText(text, width, placement);
   for (int i = 0; i < static_cast<int>(rows.size()) && i < textRows; ++i) {
     PutText(grid, top + margin + i, left + margin, rows[static_cast<std::size_t>(i)], attr);
   }
+}
+
+void DrawBox(Platform& platform, std::string_view text, int top, int left, int bottom, int right,
+             int placement, std::uint8_t attr, int margin, int textRows) {
+  const int width = right - left + 1 - 2 * margin;
+  DrawBoxRows(platform, LayoutText(text, width, placement), top, left, bottom, right, attr, margin,
+              textRows);
 }
 
 int RunButtons(Platform& platform, Form& form, const std::vector<std::string>& captions) {
@@ -92,20 +97,20 @@ int RunButtons(Platform& platform, Form& form, const std::vector<std::string>& c
 struct AutoBox {
   int top, left, bottom, right;
   int textRows;
+  std::vector<std::string> rows;  // the text laid out for the box's inside
 };
 
 // A box centred on the screen for a text, with one blank row above, one column each side,
 // and `extraRows` rows below the text.
 AutoBox CentredBox(const CellGrid& grid, std::string_view text, int minWidth, int extraRows,
                    int placement) {
-  int longest = 0;
-  for (const std::string& line : LayoutText(text, grid.cols - 4, kPlaceCut)) {
-    longest = std::max(longest, static_cast<int>(line.size()));
-  }
+  const int longest =
+      grid.cols > 4 ? static_cast<int>(std::min<std::size_t>(LongestLine(text), grid.cols - 4)) : 0;
   const int width = std::min(grid.cols - 2, std::max({longest + 2, minWidth, 20}));
-  const int textRows = static_cast<int>(LayoutText(text, width - 2, placement).size());
-  const int height = std::min(grid.rows - 2, textRows + 1 + extraRows);
   AutoBox b;
+  b.rows = LayoutText(text, width - 2, placement);
+  const int textRows = static_cast<int>(b.rows.size());
+  const int height = std::min(grid.rows - 2, textRows + 1 + extraRows);
   b.top = std::max(2, (grid.rows - height) / 2 + 1);
   b.bottom = b.top + height - 1;
   b.left = (grid.cols - width) / 2 + 1;
@@ -136,8 +141,7 @@ int MessageBox(Platform& platform, std::string_view text,
   const int minWidth = ButtonsWidth(shown) + static_cast<int>(shown.size()) + 1;
   const AutoBox b = CentredBox(grid, text, minWidth, 3, kPlaceWordWrap);
   const SavedArea under = SaveArea(grid, b.top, b.left, b.bottom, b.right);
-  DrawBox(platform, std::string(text), b.top, b.left, b.bottom, b.right, kPlaceWordWrap, 0x70, 1,
-          b.textRows);
+  DrawBoxRows(platform, b.rows, b.top, b.left, b.bottom, b.right, 0x70, 1, b.textRows);
   Form form = ButtonRow(shown, b.bottom - 1, b.left, b.right, 0x70);
   const int result = RunButtons(platform, form, shown);
   RestoreArea(grid, under);
@@ -146,27 +150,26 @@ int MessageBox(Platform& platform, std::string_view text,
 
 std::optional<InputEvent> NoticeBox(Platform& platform, const NoticeSpec& spec) {
   CellGrid& grid = platform.screen->grid;
-  int top = spec.top, left = spec.left, bottom = spec.bottom, right = spec.right;
-  int margin = 0;
-  int textRows = bottom - top + 1;
+  const int top = spec.top, left = spec.left, bottom = spec.bottom, right = spec.right;
+  std::optional<SavedArea> under;
   if (top == 0 && left == 0 && bottom == 0 && right == 0) {
     const AutoBox b = CentredBox(grid, spec.text, 0, 1, spec.placement);
-    top = b.top, left = b.left, bottom = b.bottom, right = b.right;
-    margin = 1;
-    textRows = b.textRows;
-  } else if (!BoxFits(grid, top, left, bottom, right)) {
+    under = SaveArea(grid, b.top, b.left, b.bottom, b.right);
+    DrawBoxRows(platform, b.rows, b.top, b.left, b.bottom, b.right, spec.attr, 1, b.textRows);
+  } else if (BoxFits(grid, top, left, bottom, right)) {
+    under = SaveArea(grid, top, left, bottom, right);
+    DrawBox(platform, spec.text, top, left, bottom, right, spec.placement, spec.attr, 0,
+            bottom - top + 1);
+  } else {
     return std::nullopt;
   }
-  const SavedArea under = SaveArea(grid, top, left, bottom, right);
-  DrawBox(platform, spec.text, top, left, bottom, right, spec.placement, spec.attr, margin,
-          textRows);
   const bool cursorShown = platform.screen->cursor.visible;
   platform.screen->cursor.visible = false;
   const std::int64_t ticks = std::llround(spec.seconds * kTicksPerSecond);
   const std::optional<InputEvent> closing =
       ReadInputEventUntil(platform, platform.clock->Ticks() + ticks);
   platform.screen->cursor.visible = cursorShown;
-  RestoreArea(grid, under);
+  RestoreArea(grid, *under);
   return closing;
 }
 
@@ -359,8 +362,7 @@ WaitBox OpenWaitBox(Platform& platform, std::string_view text) {
   WaitBox box;
   box.under = SaveArea(grid, b.top, b.left, b.bottom, b.right);
   box.open = true;
-  DrawBox(platform, std::string(text), b.top, b.left, b.bottom, b.right, kPlaceWordWrap, 0x70, 1,
-          b.textRows);
+  DrawBoxRows(platform, b.rows, b.top, b.left, b.bottom, b.right, 0x70, 1, b.textRows);
   Form form = ButtonRow(captions, b.bottom - 1, b.left, b.right, 0x70);
   form.focus = -1;
   DrawForm(platform, form);

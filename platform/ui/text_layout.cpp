@@ -1,19 +1,10 @@
 #include "platform/ui/text_layout.h"
 
+#include <algorithm>
+
 namespace vh {
 
 namespace {
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (;;) {
-    const std::size_t bar = text.find('|');
-    lines.push_back(text.substr(0, bar));
-    if (bar == std::string_view::npos) break;
-    text.remove_prefix(bar + 1);
-  }
-  return lines;
-}
 
 // Word wrap of one line: break at the last blank that keeps the row within the width; a word
 // longer than the width is split. The blank at a break is dropped.
@@ -44,7 +35,10 @@ std::vector<std::string> LayoutText(std::string_view text, int width, int placem
   std::vector<std::string> rows;
   if (width <= 0) return rows;
   const std::size_t w = static_cast<std::size_t>(width);
-  for (std::string_view line : SplitLines(text)) {
+  rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '|')) + 1);
+  for (std::string_view rest = text;;) {
+    const std::size_t bar = rest.find('|');
+    const std::string_view line = rest.substr(0, bar);
     switch (placement) {
       case kPlaceWrap:
         if (line.empty()) rows.emplace_back();
@@ -64,8 +58,20 @@ std::vector<std::string> LayoutText(std::string_view text, int width, int placem
         rows.emplace_back(line.substr(0, w));
         break;
     }
+    if (bar == std::string_view::npos) break;
+    rest.remove_prefix(bar + 1);
   }
   return rows;
+}
+
+std::size_t LongestLine(std::string_view text) {
+  std::size_t longest = 0;
+  for (;;) {
+    const std::size_t bar = text.find('|');
+    longest = std::max(longest, std::min(bar, text.size()));
+    if (bar == std::string_view::npos) return longest;
+    text.remove_prefix(bar + 1);
+  }
 }
 
 std::string Trim(std::string_view text) {

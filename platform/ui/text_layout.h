@@ -14,6 +14,9 @@ enum Placement : int { kPlaceCut = 1, kPlaceWrap = 2, kPlaceWordWrap = 3, kPlace
 // (and cut when longer than the width).
 std::vector<std::string> LayoutText(std::string_view text, int width, int placement);
 
+// The length of the text's longest line ("|" ends a line).
+std::size_t LongestLine(std::string_view text);
+
 // The text without blanks at either end.
 std::string Trim(std::string_view text);
 

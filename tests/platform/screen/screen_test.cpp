@@ -53,6 +53,20 @@ TEST(Grid, SaveAndRestoreArea) {
   EXPECT_EQ(ReadCell(grid, 2, 3).attr, 0x07);
 }
 
+TEST(Grid, AreaSavedOnATallerScreenIsRestoredOnlyWhereItStillLies) {
+  MemoryScreen screen(50, 80);
+  ASSERT_TRUE(SetScreenRows(screen, 50));
+  PutText(screen.grid, 24, 75, "wxyz!!", 0x07);  // cut at column 80
+  const SavedArea saved = SaveArea(screen.grid, 20, 70, 60, 90);  // clamped to the grid
+  ASSERT_TRUE(SetScreenRows(screen, 25));
+  FillArea(screen.grid, 1, 1, 25, 80, '#', 0x4F);
+  RestoreArea(screen.grid, saved);
+  EXPECT_EQ(RowText(screen.grid, 24, 68, 80), "##     wxyz!!");
+  EXPECT_EQ(RowText(screen.grid, 25, 70, 80), std::string(11, ' '));
+  EXPECT_EQ(RowText(screen.grid, 19, 70, 80), std::string(11, '#'));
+  EXPECT_EQ(screen.grid.cells.size(), 25u * 80u);
+}
+
 TEST(Grid, ScrollAreaUpMovesOnlyTheArea) {
   CellGrid grid;
   for (int r = 1; r <= 4; ++r)
