@@ -74,9 +74,8 @@ std::string LinkedPartner(const std::string& upper, const std::string& text) {
   return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
-// Returns false when no notice is to be shown.
-bool HfReport(Host& host, const std::string& text) {
-  const std::string upper = UpperText(text);
+// Returns false when no notice is to be shown. `upper` is the text in capitals.
+bool HfReport(Host& host, const std::string& text, const std::string& upper) {
   LinkState& link = host.link;
   const int hf = HfChannel(host.channels);
   bool notice = true;
@@ -164,7 +163,7 @@ void DispatchLinkStatus(Host& host, const ReceivedFrame& f, int channel) {
     text = Blanked(f.payload);
     const std::string upper = UpperText(text);
     if (host.link.hfState > 0 && f.port == 2) {
-      if (!HfReport(host, text)) return;
+      if (!HfReport(host, text, upper)) return;
     } else if (Contains(upper, "*** CONNECTED TO")) {
       if (!PacketConnected(host, f, text, channel)) return;
     } else if (Contains(text, "*** DISCONNECTED")) {

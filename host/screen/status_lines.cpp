@@ -76,7 +76,7 @@ void PutHfItems(const Host& host, std::string& line) {
   const int state = host.link.hfState;
   const bool keyedMode = state >= 1 && state <= 3;  // RTTY, ASCII, CW
   const int areaStart = keyedMode ? 26 : 12;
-  Put(line, areaStart, std::string(kHfAreaEnd - areaStart + 1, ' '));
+  std::fill(line.begin() + (areaStart - 1), line.begin() + kHfAreaEnd, ' ');
   const std::string& linkText = host.link.hfLinkText;
   if (!linkText.empty()) {
     const int col = keyedMode ? 26 : 19;
@@ -121,7 +121,10 @@ std::string StatusLine1Text(const Host& host) {
   const int current = host.link.currentChannel;
   const Channel* ch = ChannelAt(host, current);
   if (current == 0) {
-    Put(line, 1, "Command Channel P" + std::to_string(host.transmit.commandPort));
+    constexpr std::string_view kCommandChannel = "Command Channel P";
+    Put(line, 1, kCommandChannel);
+    Put(line, static_cast<int>(kCommandChannel.size()) + 1,
+        std::to_string(host.transmit.commandPort));
   } else {
     Put(line, 1, "Channel:   Port:   Stream:");
     Put(line, 9, std::to_string(current));
@@ -144,7 +147,9 @@ std::string StatusLine1Text(const Host& host) {
       Put(line, 31, std::string_view(ch->statusText).substr(0, kStatusTextWidth));
     }
   } else if (current != 0) {
-    Put(line, 31, "Disconnected - Send UNPROTO Port " + FieldText(host.config.UnprotoPort));
+    constexpr std::string_view kDisconnected = "Disconnected - Send UNPROTO Port ";
+    Put(line, 31, kDisconnected);
+    Put(line, 31 + static_cast<int>(kDisconnected.size()), FieldText(host.config.UnprotoPort));
   }
 
   Put(line, 75, host.link.rtsHold || host.link.drainFlow ? "FLOW" : "    ");

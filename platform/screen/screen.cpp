@@ -112,8 +112,8 @@ void RestoreArea(CellGrid& grid, const SavedArea& area) {
   const int right = std::min(area.right, grid.cols);
   for (int r = area.top; r <= std::min(area.bottom, grid.rows); ++r) {
     if (area.left > right) break;
-    const auto from = area.cells.begin() + static_cast<std::ptrdiff_t>(
-                                               static_cast<std::size_t>(r - area.top) * width);
+    const auto from = area.cells.begin() +
+                      static_cast<std::ptrdiff_t>(static_cast<std::size_t>(r - area.top) * width);
     std::copy(from, from + (right - area.left + 1), &CellAt(grid, r, area.left));
   }
 }

@@ -148,36 +148,49 @@ int MessageBox(Platform& platform, std::string_view text,
   return result;
 }
 
-std::optional<InputEvent> NoticeBox(Platform& platform, const NoticeSpec& spec) {
-  CellGrid& grid = platform.screen->grid;
-  const int top = spec.top, left = spec.left, bottom = spec.bottom, right = spec.right;
-  std::optional<SavedArea> under;
-  if (top == 0 && left == 0 && bottom == 0 && right == 0) {
-    const AutoBox b = CentredBox(grid, spec.text, 0, 1, spec.placement);
-    under = SaveArea(grid, b.top, b.left, b.bottom, b.right);
-    DrawBoxRows(platform, b.rows, b.top, b.left, b.bottom, b.right, spec.attr, 1, b.textRows);
-  } else if (BoxFits(grid, top, left, bottom, right)) {
-    under = SaveArea(grid, top, left, bottom, right);
-    DrawBox(platform, spec.text, top, left, bottom, right, spec.placement, spec.attr, 0,
-            bottom - top + 1);
-  } else {
-    return std::nullopt;
-  }
+namespace {
+
+// A notice's box is drawn over `under`: waits for a key or the notice's time, then puts the
+// screen back.
+std::optional<InputEvent> CloseNoticeAfter(Platform& platform, const SavedArea& under,
+                                           double seconds) {
   const bool cursorShown = platform.screen->cursor.visible;
   platform.screen->cursor.visible = false;
-  const std::int64_t ticks = std::llround(spec.seconds * kTicksPerSecond);
+  const std::int64_t ticks = std::llround(seconds * kTicksPerSecond);
   const std::optional<InputEvent> closing =
       ReadInputEventUntil(platform, platform.clock->Ticks() + ticks);
   platform.screen->cursor.visible = cursorShown;
-  RestoreArea(grid, *under);
+  RestoreArea(platform.screen->grid, under);
   return closing;
 }
 
+std::optional<InputEvent> CentredNotice(Platform& platform, std::string_view text, int placement,
+                                        std::uint8_t attr, double seconds) {
+  CellGrid& grid = platform.screen->grid;
+  const AutoBox b = CentredBox(grid, text, 0, 1, placement);
+  const SavedArea under = SaveArea(grid, b.top, b.left, b.bottom, b.right);
+  DrawBoxRows(platform, b.rows, b.top, b.left, b.bottom, b.right, attr, 1, b.textRows);
+  return CloseNoticeAfter(platform, under, seconds);
+}
+
+}  // namespace
+
+std::optional<InputEvent> NoticeBox(Platform& platform, const NoticeSpec& spec) {
+  CellGrid& grid = platform.screen->grid;
+  const int top = spec.top, left = spec.left, bottom = spec.bottom, right = spec.right;
+  if (top == 0 && left == 0 && bottom == 0 && right == 0) {
+    return CentredNotice(platform, spec.text, spec.placement, spec.attr, spec.seconds);
+  }
+  if (!BoxFits(grid, top, left, bottom, right)) return std::nullopt;
+  const SavedArea under = SaveArea(grid, top, left, bottom, right);
+  DrawBox(platform, spec.text, top, left, bottom, right, spec.placement, spec.attr, 0,
+          bottom - top + 1);
+  return CloseNoticeAfter(platform, under, spec.seconds);
+}
+
 std::optional<InputEvent> NoticeBox(Platform& platform, std::string_view text, double seconds) {
-  NoticeSpec spec;
-  spec.text = std::string(text);
-  spec.seconds = seconds;
-  return NoticeBox(platform, spec);
+  const NoticeSpec defaults;
+  return CentredNotice(platform, text, defaults.placement, defaults.attr, seconds);
 }
 
 InputResult InputBox(Platform& platform, const InputBoxSpec& spec) {

@@ -18,7 +18,7 @@ class MemoryScreen : public Screen {
     ++renders;
     if (force) {
       ++forcedRenders;
-      lastForced = grid;
+      if (keepForced) lastForced = grid;
     }
   }
 
@@ -27,7 +27,8 @@ class MemoryScreen : public Screen {
   int displayType = kDisplayColour;
   int renders = 0;
   int forcedRenders = 0;
-  CellGrid lastForced;  // the grid as it was at the last forced render (before a blocking wait)
+  CellGrid lastForced;     // the grid as it was at the last forced render (before a blocking wait)
+  bool keepForced = true;  // off where nothing reads lastForced: it is copied at every such wait
 };
 
 }  // namespace vh::test

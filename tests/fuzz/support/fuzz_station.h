@@ -62,6 +62,7 @@ struct Station {
           return drives;
         }()) {
     dev.outputCapacity = 1 << 30;
+    screen.keepForced = false;
     platform.clock = &clock;
     platform.screen = &screen;
     platform.serial = &dev;
