@@ -35,6 +35,7 @@ class ScriptedInput : public Input, public ClockParticipant {
   void AdvanceTo(std::int64_t nowMicros) override { now_ = nowMicros; }
 
   std::size_t Left() const { return script_.size(); }
+  void Clear() { script_.clear(); }  // every event not yet taken is dropped
 
  private:
   struct Entry {

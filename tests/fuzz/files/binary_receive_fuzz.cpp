@@ -5,6 +5,9 @@
 //
 // Input: one byte of disk conditions, then records of an operation byte, a key byte (the
 // operator's answer to whatever box comes up) and the operation's bytes.
+//
+// One station serves every input, as building a Host per input cost more than the messages
+// themselves: what an input can change is put back from a copy taken after set-up.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -138,51 +141,90 @@ void Run(Host& host, test::ScriptedInput& input, test::MemoryFiles& files, Reade
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace vh;
-  Reader in{std::string_view(reinterpret_cast<const char*>(data), size)};
-  const std::uint8_t disk = in.Byte();
-
+// The station, set up once: three connected Channels, the receive directory, virtual time.
+struct Rig {
   test::VirtualClock clock;
   test::MemoryScreen screen;
   test::ScriptedInput input;
   test::FakeSerialDevice dev;
   test::MemoryFiles files;
-  dev.outputCapacity = 1 << 30;
-  files.freeSpace = disk & 1 ? 300 : 1 << 30;
-  files.createFailures = (disk >> 1) & 3;
-  files.openFailures = (disk >> 3) & 1;
-  files.writeLimit = disk & 0x10 ? 200 : -1;
   Platform platform;
-  platform.clock = &clock;
-  platform.screen = &screen;
-  platform.serial = &dev;
-  platform.files = &files;
-  clock.AddParticipant(&input);
-  AttachInput(platform, input);
   Config cfg;
-  SetConfigDefaults(cfg);
-  cfg.MaxUsers1 = kChannels;
-  cfg.ScrollbackLines = 25;
-  cfg.MessageDelay = 1;
-  cfg.BinaryWait = 2;
-  cfg.BinaryAutoAccept = disk & 0x20 ? 1 : 0;
-  SetFieldText(cfg.ReceiveDir, kReceiveDir);
   Host host{.config = cfg, .platform = platform};
-  SizeChannelTables(host.channels, cfg);
-  ResetLinkState(host.link, cfg);
-  if (SerialOpen(host, 1, 9600, 0, 1, 8) != 0) std::abort();
-  SetUpScreen(host);
-  for (int c = 1; c <= kChannels; ++c)
-    Connect(host, c);
 
+  // What set-up leaves behind, to be put back before every input.
+  struct Pristine {
+    Config config;
+    FrameSplitterState splitter;
+    ChannelTables channels;
+    LinkState link;
+    ScreenState screen;
+    TransmitState transmit;
+    HfModeState hf;
+    TransferState transfers;
+    CellGrid grid;
+  };
+  Pristine saved;
+
+  Rig() {
+    dev.outputCapacity = 1 << 30;
+    screen.keepForced = false;
+    platform.clock = &clock;
+    platform.screen = &screen;
+    platform.serial = &dev;
+    platform.files = &files;
+    clock.AddParticipant(&input);
+    AttachInput(platform, input);
+    SetConfigDefaults(host.config);
+    host.config.MaxUsers1 = kChannels;
+    host.config.ScrollbackLines = 25;
+    host.config.MessageDelay = 1;
+    host.config.BinaryWait = 2;
+    SetFieldText(host.config.ReceiveDir, kReceiveDir);
+    SizeChannelTables(host.channels, host.config);
+    ResetLinkState(host.link, host.config);
+    if (SerialOpen(host, 1, 9600, 0, 1, 8) != 0) std::abort();
+    SetUpScreen(host);
+    for (int c = 1; c <= kChannels; ++c)
+      Connect(host, c);
+    saved = Pristine{host.config, host.splitter, host.channels, host.link,  host.screen,
+                     host.transmit, host.hf,     host.transfers, screen.grid};
+  }
+
+  // Back to the state after set-up, with the disk conditions of this input.
+  void Restore(std::uint8_t disk) {
+    files = test::MemoryFiles();
+    files.freeSpace = disk & 1 ? 300 : 1 << 30;
+    files.createFailures = (disk >> 1) & 3;
+    files.openFailures = (disk >> 3) & 1;
+    files.writeLimit = disk & 0x10 ? 200 : -1;
+    host.config = saved.config;
+    host.config.BinaryAutoAccept = disk & 0x20 ? 1 : 0;
+    host.splitter = saved.splitter;
+    host.channels = saved.channels;
+    host.link = saved.link;
+    host.screen = saved.screen;
+    host.transmit = saved.transmit;
+    host.hf = saved.hf;
+    host.transfers = saved.transfers;
+    host.callExchange.clear();
+    screen.grid = saved.grid;
+    dev.output.clear();
+    input.Clear();
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vh;
+  static Rig* rig = new Rig;  // never destroyed: the port's hooks point into it
+  Reader in{std::string_view(reinterpret_cast<const char*>(data), size)};
+  rig->Restore(in.Byte());
   try {
-    Run(host, input, files, in);
+    Run(rig->host, rig->input, rig->files, in);
   } catch (const test::ScriptExhausted&) {
     // A box that waits for the operator with no key left: the run ends there.
   }
-  SerialRemoveHooks(host);
   return 0;
 }
