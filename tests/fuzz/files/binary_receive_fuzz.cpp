@@ -17,13 +17,9 @@
 #include "host/channels/dispatch.h"
 #include "host/core/host.h"
 #include "host/files/binary_transfer.h"
-#include "host/link/serial_port.h"
-#include "host/screen/screen_layout.h"
+#include "tests/fuzz/support/fuzz_station.h"
 #include "tests/host/files/memory_files.h"
-#include "tests/support/fake_serial_device.h"
-#include "tests/support/memory_screen.h"
 #include "tests/support/scripted_input.h"
-#include "tests/support/virtual_clock.h"
 
 namespace {
 
@@ -141,76 +137,35 @@ void Run(Host& host, test::ScriptedInput& input, test::MemoryFiles& files, Reade
   }
 }
 
-// The station, set up once: three connected Channels, the receive directory, virtual time.
+// The station, set up once: three connected Channels, the receive directory, files in memory.
 struct Rig {
-  test::VirtualClock clock;
-  test::MemoryScreen screen;
-  test::ScriptedInput input;
-  test::FakeSerialDevice dev;
   test::MemoryFiles files;
-  Platform platform;
-  Config cfg;
-  Host host{.config = cfg, .platform = platform};
+  fuzz::Station station{"binary_receive_fuzz",
+                        [](Config& c) {
+                          c.MaxUsers1 = kChannels;
+                          c.BinaryWait = 2;
+                          SetFieldText(c.ReceiveDir, kReceiveDir);
+                        },
+                        &files};
+  Host& host = station.host;
+  const fuzz::Snapshot saved = Connected(station);
 
-  // What set-up leaves behind, to be put back before every input.
-  struct Pristine {
-    Config config;
-    FrameSplitterState splitter;
-    ChannelTables channels;
-    LinkState link;
-    ScreenState screen;
-    TransmitState transmit;
-    HfModeState hf;
-    TransferState transfers;
-    CellGrid grid;
-  };
-  Pristine saved;
-
-  Rig() {
-    dev.outputCapacity = 1 << 30;
-    screen.keepForced = false;
-    platform.clock = &clock;
-    platform.screen = &screen;
-    platform.serial = &dev;
-    platform.files = &files;
-    clock.AddParticipant(&input);
-    AttachInput(platform, input);
-    SetConfigDefaults(host.config);
-    host.config.MaxUsers1 = kChannels;
-    host.config.ScrollbackLines = 25;
-    host.config.MessageDelay = 1;
-    host.config.BinaryWait = 2;
-    SetFieldText(host.config.ReceiveDir, kReceiveDir);
-    SizeChannelTables(host.channels, host.config);
-    ResetLinkState(host.link, host.config);
-    if (SerialOpen(host, 1, 9600, 0, 1, 8) != 0) std::abort();
-    SetUpScreen(host);
+  static fuzz::Snapshot Connected(fuzz::Station& s) {
     for (int c = 1; c <= kChannels; ++c)
-      Connect(host, c);
-    saved = Pristine{host.config, host.splitter, host.channels, host.link,  host.screen,
-                     host.transmit, host.hf,     host.transfers, screen.grid};
+      Connect(s.host, c);
+    return fuzz::TakeSnapshot(s);
   }
 
   // Back to the state after set-up, with the disk conditions of this input.
   void Restore(std::uint8_t disk) {
+    fuzz::PutBack(station, saved);
+    station.input.Clear();
     files = test::MemoryFiles();
     files.freeSpace = disk & 1 ? 300 : 1 << 30;
     files.createFailures = (disk >> 1) & 3;
     files.openFailures = (disk >> 3) & 1;
     files.writeLimit = disk & 0x10 ? 200 : -1;
-    host.config = saved.config;
     host.config.BinaryAutoAccept = disk & 0x20 ? 1 : 0;
-    host.splitter = saved.splitter;
-    host.channels = saved.channels;
-    host.link = saved.link;
-    host.screen = saved.screen;
-    host.transmit = saved.transmit;
-    host.hf = saved.hf;
-    host.transfers = saved.transfers;
-    host.callExchange.clear();
-    screen.grid = saved.grid;
-    dev.output.clear();
-    input.Clear();
   }
 };
 
@@ -222,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Reader in{std::string_view(reinterpret_cast<const char*>(data), size)};
   rig->Restore(in.Byte());
   try {
-    Run(rig->host, rig->input, rig->files, in);
+    Run(rig->host, rig->station.input, rig->files, in);
   } catch (const test::ScriptExhausted&) {
     // A box that waits for the operator with no key left: the run ends there.
   }

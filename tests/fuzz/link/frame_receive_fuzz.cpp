@@ -18,8 +18,6 @@
 #include "host/link/frames.h"
 #include "host/link/process_frame.h"
 #include "tests/fuzz/support/fuzz_station.h"
-#include "tests/support/fake_serial_device.h"
-#include "tests/support/memory_screen.h"
 #include "tests/support/scripted_input.h"
 
 namespace {
@@ -30,21 +28,6 @@ constexpr int kKeysPerInput = 64;
 // HF states the station may start in: packet, the standbys and both directions of each mode.
 constexpr int kHfStarts[8] = {0, 6, 8, 12, 14, 17, 19, 20};
 
-// What SetUp leaves behind, to be put back before every input.
-struct Pristine {
-  Config config;
-  FrameSplitterState splitter;
-  TraceState trace;
-  TranslationTables translation;
-  ChannelTables channels;
-  LinkState link;
-  ScreenState screen;
-  TransmitState transmit;
-  HfModeState hf;
-  TransferState transfers;
-  CellGrid grid;
-};
-
 struct Rig {
   // A transfer request may start a binary receive, which writes into the station's scratch
   // directory.
@@ -52,34 +35,11 @@ struct Rig {
                           c.NewDataBar = 1;
                           c.AllModes = -1;
                         }};
-  test::MemoryScreen& screen = station.screen;
-  test::FakeSerialDevice& dev = station.dev;
-  LinuxFiles& files = station.files;
   Host& host = station.host;
-  Pristine saved{host.config, host.splitter, host.trace, host.translation, host.channels, host.link,
-                 host.screen, host.transmit, host.hf,    host.transfers,   screen.grid};
+  const fuzz::Snapshot saved = fuzz::TakeSnapshot(station);
 
   void Restore() {
-    if (host.transfers.binaryReceive.file != 0) files.Close(host.transfers.binaryReceive.file);
-    host.config = saved.config;
-    host.splitter = saved.splitter;
-    host.framesProcessed = 0;
-    host.trace = saved.trace;
-    host.translation = saved.translation;
-    // Only the slots the tables were sized for are ever touched: copying all 55 cost more
-    // than most inputs.
-    for (int c = 0; c <= HfChannel(saved.channels); ++c)
-      host.channels.channels[c] = saved.channels.channels[c];
-    host.channels.channelMap = saved.channels.channelMap;
-    host.link = saved.link;
-    host.screen = saved.screen;
-    host.transmit = saved.transmit;
-    host.hf = saved.hf;
-    host.transfers = saved.transfers;
-    host.callExchange.clear();
-    host.exitRequest = false;
-    screen.grid = saved.grid;
-    dev.output.clear();
+    fuzz::PutBack(station, saved);
     station.TopUpKeys(kKeysPerInput);
   }
 

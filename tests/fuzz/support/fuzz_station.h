@@ -1,7 +1,7 @@
 // One station on fakes for the fuzz targets that need a Host: virtual time, a memory screen,
 // scripted keys, a fake serial device with the port open, real files in a scratch directory
-// that is the current directory, and the screen laid out. Built once per process and reused:
-// a target puts back what its input changed.
+// that is the current directory (or files the target brings), and the screen laid out. Built
+// once per process and reused: a target puts back what its input changed, from a snapshot.
 #pragma once
 
 #include <unistd.h>
@@ -54,8 +54,10 @@ struct Station {
   Config cfg;
   Host host{.config = cfg, .platform = platform};
 
-  // `configure` changes the settings before the tables are sized and the screen laid out.
-  explicit Station(std::string_view target, void (*configure)(Config&) = nullptr)
+  // `configure` changes the settings before the tables are sized and the screen laid out;
+  // `ownFiles`, when given, takes the place of the scratch directory's files.
+  explicit Station(std::string_view target, void (*configure)(Config&) = nullptr,
+                   Files* ownFiles = nullptr)
       : dir(EnterScratchDir(target)), files([&] {
           DriveMap drives;
           drives.roots['C' - 'A'] = dir;
@@ -66,7 +68,7 @@ struct Station {
     platform.clock = &clock;
     platform.screen = &screen;
     platform.serial = &dev;
-    platform.files = &files;
+    platform.files = ownFiles != nullptr ? ownFiles : &files;
     clock.AddParticipant(&input);
     AttachInput(platform, input);
     SetConfigDefaults(host.config);
@@ -87,5 +89,54 @@ struct Station {
       input.Key(13);
   }
 };
+
+// The state an input can change, as set-up (and whatever the target did after it) left it.
+struct Snapshot {
+  Config config;
+  FrameSplitterState splitter;
+  TraceState trace;
+  TranslationTables translation;
+  ChannelTables channels;
+  LinkState link;
+  ScreenState screen;
+  TransmitState transmit;
+  HfModeState hf;
+  TransferState transfers;
+  CellGrid grid;
+};
+
+inline Snapshot TakeSnapshot(const Station& s) {
+  const Host& h = s.host;
+  return Snapshot{h.config, h.splitter, h.trace,     h.translation, h.channels,   h.link,
+                  h.screen, h.transmit, h.hf,        h.transfers,   s.screen.grid};
+}
+
+// Back to the snapshot: a file a receive left open is closed and the sent bytes dropped. The
+// keys are left to the target.
+inline void PutBack(Station& s, const Snapshot& saved) {
+  Host& host = s.host;
+  if (host.transfers.binaryReceive.file != 0) {
+    s.platform.files->Close(host.transfers.binaryReceive.file);
+  }
+  host.config = saved.config;
+  host.splitter = saved.splitter;
+  host.framesProcessed = 0;
+  host.trace = saved.trace;
+  host.translation = saved.translation;
+  // Only the slots the tables were sized for are ever touched: copying all of them cost more
+  // than most inputs.
+  for (int c = 0; c <= HfChannel(saved.channels); ++c)
+    host.channels.channels[c] = saved.channels.channels[c];
+  host.channels.channelMap = saved.channels.channelMap;
+  host.link = saved.link;
+  host.screen = saved.screen;
+  host.transmit = saved.transmit;
+  host.hf = saved.hf;
+  host.transfers = saved.transfers;
+  host.callExchange.clear();
+  host.exitRequest = false;
+  s.screen.grid = saved.grid;
+  s.dev.output.clear();
+}
 
 }  // namespace vh::fuzz
