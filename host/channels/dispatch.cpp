@@ -221,13 +221,13 @@ void DispatchFrame(Host& host, const ReceivedFrame& frame, int channel) {
       DispatchLinkStatus(host, frame, channel);
       break;
     case 'R':
-      ReceivedNotice(host, " CONNECT REQUEST: | " + frame.payload);
+      HeldNotice(host, " CONNECT REQUEST: | " + frame.payload);
       break;
     case 'T':
       SendTncCommand(host, 1, "TRACE OFF");
       for (int i = 0; i < 4; ++i)
         PlayTone(host.platform, 6);
-      ReceivedNotice(host, "Receiving TRACE packets. TRACE mode not supported, turning it off!");
+      HeldNotice(host, "Receiving TRACE packets. TRACE mode not supported, turning it off!");
       break;
     default:
       break;  // a frame type the program has no use for

@@ -169,7 +169,7 @@ void DispatchLinkStatus(Host& host, const ReceivedFrame& f, int channel) {
     } else if (Contains(text, "*** DISCONNECTED")) {
       PacketDisconnected(host, f, channel);
     } else if (Contains(upper, "FRMR")) {
-      ReceivedNotice(host, text);
+      HeldNotice(host, text);
     }
     if (channel == host.link.currentChannel) LinkRedrawStatus(host);
   }
@@ -182,7 +182,7 @@ void DispatchLinkStatus(Host& host, const ReceivedFrame& f, int channel) {
     notice.append("Port:").append(c.portByte).append("  Stream:").append(c.streamByte);
     notice.append(" on Channel:").append(SignedNumber(channel)).append(" | ").append(text);
   }
-  ReceivedNotice(host, notice);
+  HeldNotice(host, notice);
 }
 
 }  // namespace vh

@@ -137,7 +137,7 @@ void ToggleCapture(Host& host) {
   if (choice != 1) return;
   host.platform.files->Write(c.captureFile, &kEndMark, 1);
   CloseCapture(host, channel);
-  NoticeBox(host.platform, "File Closed", host.config.MessageDelay);
+  PassingNotice(host, "File Closed", host.config.MessageDelay);
   LinkRedrawStatus(host);
 }
 

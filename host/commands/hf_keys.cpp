@@ -6,6 +6,7 @@
 #include "host/commands/hf_modes.h"
 #include "host/core/host.h"
 #include "host/link/frames.h"
+#include "host/link/link_ui.h"
 #include "host/link/tnc_hold.h"
 #include "platform/ui/dialogs.h"
 
@@ -101,6 +102,8 @@ void HfInvertKey(Host& host) {
   } else if (state == kRtty || state == kAscii || (state >= 4 && state <= 8)) {
     SendOneLetter(host, 'I');
     host.hf.invert = !host.hf.invert;
+    // Status line 2 shows the inversion; the operator must see it at once.
+    LinkRedrawStatus(host);
   }
 }
 

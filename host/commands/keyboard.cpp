@@ -79,7 +79,7 @@ void ReadKey(Host& host) {
   Platform& platform = host.platform;
   if (host.link.keyboardChannel == host.transfers.uploadChannel) {
     // The upload owns the keyboard Channel: only extended keys count.
-    t.passedKey = 0;
+    t.passedKeys.clear();
     const std::optional<InputEvent> e = platform.input->Read();
     t.pendingKey = e && e->kind == InputKind::kKey && e->key < 0 ? e->key : kKeyRedraw;
     return;
@@ -88,10 +88,10 @@ void ReadKey(Host& host) {
     DrawTransmitLine(host);
     t.pendingKey = kKeyNone;
   }
-  if (t.passedKey != 0) {
-    // A key that closed a notice from a received frame counts as typed now.
-    t.pendingKey = t.passedKey;
-    t.passedKey = 0;
+  if (!t.passedKeys.empty()) {
+    // A key that closed a notice counts as typed now, before the keys typed after it.
+    t.pendingKey = static_cast<unsigned char>(t.passedKeys.front());
+    t.passedKeys.erase(0, 1);
     EditLine(host, t.pendingKey);
     return;
   }

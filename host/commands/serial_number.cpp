@@ -44,9 +44,7 @@ void EnterLogData(Host& host) {
   IncrementSerial(serial);
   const std::string text =
       serial.empty() ? "Serial # is not set" : "Serial # incremented to:" + serial;
-  HoldTnc(host);
-  NoticeBox(host.platform, text, kSerialNoticeSeconds);
-  ReleaseTnc(host);
+  HeldNotice(host, text, kSerialNoticeSeconds);
 }
 
 }  // namespace vh

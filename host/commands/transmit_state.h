@@ -20,7 +20,7 @@ struct TransmitState {
   bool hfKeyboard = false;  // typed text is keyed on the HF channel
   std::string hfKeyedLine;  // characters keyed on the current HF line
   std::string hfSavedLine;  // HF keyboard mode's own transmit line while it is off
-  int passedKey = 0;        // a key that closed a notice, to be read as typed; 0 when none
+  std::string passedKeys;   // keys that closed notices, oldest first, to be read as typed
 };
 
 }  // namespace vh

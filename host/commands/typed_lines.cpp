@@ -3,6 +3,7 @@
 #include "host/commands/capture.h"
 #include "host/core/host.h"
 #include "host/link/frames.h"
+#include "host/link/tnc_hold.h"
 #include "host/link/translation.h"
 #include "host/screen/screen_layout.h"
 #include "platform/ui/dialogs.h"
@@ -49,12 +50,12 @@ void Finish(Host& host, int channel, const std::string& typed, const std::string
 void SendCommandLine(Host& host, const std::string& line) {
   const std::string upper = Upper(line);
   if (IsConnectCommand(upper)) {
-    NoticeBox(host.platform, kConnectRefusal, host.config.MessageDelay);
+    PassingNotice(host, kConnectRefusal, host.config.MessageDelay);
     host.transmit.pendingKey = kKeyRedraw;
     return;
   }
   if (IsRefusedModeWord(upper)) {
-    NoticeBox(host.platform, kModeRefusal, host.config.MessageDelay);
+    PassingNotice(host, kModeRefusal, host.config.MessageDelay);
     EchoSent(host, line, true);
     host.transmit.line.clear();
     host.transmit.pendingKey = kKeyRedraw;

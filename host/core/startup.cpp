@@ -17,6 +17,7 @@
 #include "host/link/detect_tnc.h"
 #include "host/link/port_check.h"
 #include "host/link/serial_port.h"
+#include "host/link/tnc_hold.h"
 #include "host/link/trace_file.h"
 #include "host/screen/screen_layout.h"
 #include "platform/input/keys.h"
@@ -80,7 +81,7 @@ int RunProgram(Host& host) {
     return 0;
   }
   const std::string quickNotice = LoadQuickConnect(*platform.files, host.quickConnect);
-  if (!quickNotice.empty()) NoticeBox(platform, quickNotice, host.config.MessageDelay);
+  if (!quickNotice.empty()) PassingNotice(host, quickNotice, host.config.MessageDelay);
   SetUpChannels(host);
   StartupPause(host);
   if (CheckAndOpenPort(host) != 0) {

@@ -41,7 +41,7 @@ void CancelReceive(Host& host, int channel) {
   CloseReceiveFile(host);
   t.receivingChannel = -1;
   t.binaryReceive.state = ReceiverState::Idle;
-  ReceivedNotice(host, "   Binary Transfer Cancelled");
+  HeldNotice(host, "   Binary Transfer Cancelled");
   LinkRedrawStatus(host);
 }
 
@@ -99,7 +99,7 @@ void Offer(Host& host, int channel, const TransferHeader& header) {
   // A drive whose space cannot be told is not refused: creating the file tells what is wrong.
   const std::int64_t space = files.FreeSpace(letter);
   if (space >= 0 && space < header.size) {
-    ReceivedNotice(host,
+    HeldNotice(host,
                    " Insufficient space on drive " + drive + " |        Cancelling Transfer ");
     CancelReceive(host, channel);
     return;
@@ -134,7 +134,7 @@ void Block(Host& host, int channel, std::string_view block) {
   }
   Files& files = *host.platform.files;
   if (!block.empty() && !files.Write(r.file, block.data(), block.size())) {
-    ReceivedNotice(host, "Error writing file: " + DosErrorText(files.LastError()));
+    HeldNotice(host, "Error writing file: " + DosErrorText(files.LastError()));
     CancelReceive(host, channel);
     return;
   }
@@ -157,7 +157,7 @@ void CheckCrc(Host& host, std::string_view crc) {
   SendTransferMessage(host, t.receivingChannel, good ? kAckMessage : kNakMessage);
   t.receivingChannel = -1;
   r.state = ReceiverState::Idle;
-  ReceivedNotice(host, good ? " Binary Transfer Successful " : "CRC Error: File may be corrupt");
+  HeldNotice(host, good ? " Binary Transfer Successful " : "CRC Error: File may be corrupt");
   LinkRedrawStatus(host);
 }
 

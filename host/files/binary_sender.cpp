@@ -24,16 +24,6 @@ namespace {
 
 constexpr int kModemCts = 0x10;
 
-// The sender's notices leave RTS alone. A character that closes one is typed, as after a
-// notice from a received frame, so an operator typing meanwhile loses nothing.
-void SenderNotice(Host& host, std::string_view text) {
-  const std::optional<InputEvent> closing =
-      NoticeBox(host.platform, text, host.config.MessageDelay);
-  if (!closing || closing->kind != InputKind::kKey || host.transmit.hfKeyboard) return;
-  const int key = closing->key;
-  if (key == kKeyBackspace || (key >= ' ' && key <= 255)) host.transmit.passedKey = key;
-}
-
 void CloseSendFile(Host& host) {
   BinarySendState& s = host.transfers.binarySend;
   if (s.file != 0) host.platform.files->Close(s.file);
@@ -55,7 +45,7 @@ void EndSend(Host& host) {
 void CancelSend(Host& host, const std::string& reason) {
   CloseSendFile(host);
   EndSend(host);
-  SenderNotice(host, " Binary transfer cancelled " + reason);
+  PassingNotice(host, " Binary transfer cancelled " + reason, host.config.MessageDelay);
   LinkRedrawStatus(host);
 }
 
@@ -87,7 +77,7 @@ void StartSend(Host& host) {
   host.transfers.sendLeft = static_cast<long>(f.size);
   LinkRedrawStatus(host);
   s.state = SenderState::AwaitingReady;
-  SenderNotice(host, " Awaiting Ready to Receive ");
+  PassingNotice(host, " Awaiting Ready to Receive ", host.config.MessageDelay);
 }
 
 // "STATUS" as a command frame for the current Channel's port and stream.
@@ -144,7 +134,7 @@ void Poll(Host& host) {
     s.reason.clear();
     CloseSendFile(host);
     s.state = SenderState::AwaitingAck;
-    SenderNotice(host, " Data sent - waiting for ACK ");
+    PassingNotice(host, " Data sent - waiting for ACK ", host.config.MessageDelay);
   } else if (host.link.freeBytes >= kSendMinFreeBytes && !SendBlock(host)) {
     // The file shrank or cannot be read: the far end would wait for the rest for ever.
     SendTransferMessage(host, host.transfers.sendingChannel, kBinaryCancelWord);
@@ -176,13 +166,13 @@ void Reply(Host& host, std::string_view reply) {
       CloseSendFile(host);
       SendTransferMessage(host, channel, kBinaryCancelWord);
       EndSend(host);
-      SenderNotice(host, " File Transfer Cancelled ");
+      PassingNotice(host, " File Transfer Cancelled ", host.config.MessageDelay);
       LinkRedrawStatus(host);
       return;
     case SenderState::AwaitingAck:
       if (reply.starts_with(kAckMessage)) {
         EndSend(host);
-        SenderNotice(host, " Successful File Transfer");
+        PassingNotice(host, " Successful File Transfer", host.config.MessageDelay);
         LinkRedrawStatus(host);
       } else if (reply.starts_with(kNakMessage)) {
         CancelSend(host, "- bad CRC");

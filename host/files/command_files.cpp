@@ -3,6 +3,7 @@
 #include "host/core/host.h"
 #include "host/link/frames.h"
 #include "host/link/link_ui.h"
+#include "host/link/tnc_hold.h"
 #include "host/link/translation.h"
 #include "host/screen/screen_layout.h"
 #include "platform/sys/dos_error.h"
@@ -49,7 +50,7 @@ void SendCommandFile(Host& host, int handle, std::string_view name) {
     std::string line;
     const int rc = files.ReadLine(handle, kCommandLineLength, line);
     if (!budget.Take(line)) {
-      NoticeBox(host.platform, TextReadLimitNotice(name), host.config.MessageDelay);
+      PassingNotice(host, TextReadLimitNotice(name), host.config.MessageDelay);
       return;
     }
     if (rc != kDosOk && rc != kDosBufferTooSmall) line.clear();

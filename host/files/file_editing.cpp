@@ -171,6 +171,7 @@ void EditBuffer(Host& host) {
   ask.note = "Enter a buffer file name without a path.";
   ask.prompt = "(EX: BUFFER1.PAC):";
   ask.preset = "BUFFER";
+  ask.presetMarked = false;  // the start of a name: the operator types the rest
   ask.width = 25;
   ask.maxLength = 50;
   const InputResult answer = InputBox(host.platform, ask);

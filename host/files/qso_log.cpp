@@ -254,10 +254,15 @@ bool AppendLine(Host& host, const std::string& name, const std::string& line) {
       })) {
     return false;
   }
-  // Every try starts where the line belongs, so a retry writes over what a failed write left
-  // instead of keeping a short line in front of the whole one.
+  // A write that fails part-way is cut back off at once, so "Cancel" leaves no piece of a line
+  // to shift every later one. Every try writes the whole line from where it belongs, which
+  // also covers what is left should the cut itself have failed.
   const bool written = WithDosRetry(host, [&] {
-    return result(files.Seek(handle, end) && files.Write(handle, line.data(), line.size()));
+    if (files.Seek(handle, end) && files.Write(handle, line.data(), line.size())) return 0;
+    const int error = files.LastError();
+    // Only a file that grew is cut: a device as the logger file takes no cut and needs none.
+    if (files.Size(name) != end) files.Truncate(handle, end);
+    return error;
   });
   files.Close(handle);
   return written;
@@ -391,8 +396,8 @@ bool AppendQsoLog(Host& host, const QsoEntry& entry) {
   const std::string adif = AdifFileName(name);
   if (adif.empty()) return true;
   if (const int error = AppendAdifCopy(*host.platform.files, adif, entry); error != 0) {
-    NoticeBox(host.platform, " Could not write the ADIF copy " + adif + " | " + DosErrorText(error),
-              host.config.MessageDelay);
+    PassingNotice(host, " Could not write the ADIF copy " + adif + " | " + DosErrorText(error),
+                  host.config.MessageDelay);
   }
   return true;
 }

@@ -65,8 +65,9 @@ bool QsoLogForm(Host& host, QsoEntry& entry);
 
 // Appends the entry's line to the logger file, then its ADIF copy. A DOS error while creating,
 // opening or writing asks " A DOS error has occurred | " with "Retry" and "Cancel"; false when
-// the operator gave up (nothing more is written). A failing ADIF copy is reported in a notice
-// and does not change the result. The caller holds the TNC.
+// the operator gave up (nothing more is written). A write that fails part-way is cut back off
+// the file, and a retry writes the whole line again where it belongs. A failing ADIF copy is
+// reported in a notice and does not change the result. The caller holds the TNC.
 bool AppendQsoLog(Host& host, const QsoEntry& entry);
 
 // Prints `text` on the configured printer port; when the printer refuses, asks "Printer

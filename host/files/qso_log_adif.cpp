@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/ui/text_layout.h"
 #include "platform/version.h"
@@ -260,7 +261,14 @@ int AppendAdifCopy(Files& files, std::string_view name, const QsoEntry& entry) {
   text += AdifRecord(entry);
   const int handle = files.Open(name, FileMode::Append);
   if (handle == 0) return files.LastError();
-  const int error = files.Write(handle, text.data(), text.size()) ? 0 : files.LastError();
+  // The length before the write, to cut a part-way write back to: a piece of a record would
+  // run into the next one and spoil the import from there on.
+  const std::int64_t before = files.Size(name);
+  int error = before < 0 ? files.LastError() : 0;
+  if (error == 0 && !files.Write(handle, text.data(), text.size())) {
+    error = files.LastError();
+    files.Truncate(handle, before);
+  }
   files.Close(handle);
   return error;
 }

@@ -48,7 +48,8 @@ std::string AdifHeader();
 std::string AdifRecord(const QsoEntry& entry);
 
 // Appends the entry's record to `name`, the header first when the file is new or empty.
-// Header and record go out in one write. Returns 0, or the DOS error number of the failure.
+// Header and record go out in one write; one that fails part-way is cut back off, leaving the
+// file as it was. Returns 0, or the DOS error number of the failure.
 int AppendAdifCopy(Files& files, std::string_view name, const QsoEntry& entry);
 
 }  // namespace vh

@@ -2,6 +2,7 @@
 
 #include "host/core/host.h"
 #include "host/link/serial_port.h"
+#include "host/link/tnc_hold.h"
 #include "host/link/translation.h"
 #include "platform/ui/dialogs.h"
 
@@ -51,7 +52,7 @@ int CheckAndOpenPort(Host& host) {
   const int ctsStatus = SerialEnableCtsHandshake(host, port);
   // Only an open device can say what its UART is.
   if (openStatus == kSerialOk && host.platform.serial->Fifo() == UartFifo::Fifo16550) {
-    NoticeBox(host.platform, "  16550 Buffered UART Detected and Enabled ", cfg.MessageDelay);
+    PassingNotice(host, "  16550 Buffered UART Detected and Enabled ", cfg.MessageDelay);
   }
   LoadTranslationTables(host);
   if (addressStatus != 0 || bufferStatus != 0 || openStatus != 0 || ctsStatus != 0) return -1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/core/host.h"
+#include "host/link/tnc_hold.h"
 #include "platform/serial/serial_device.h"
 #include "platform/ui/dialogs.h"
 
@@ -117,7 +118,7 @@ int Finish(Host& host, int status) {
   s.status = status;
   if (s.deviceGone && !s.goneReported) {
     s.goneReported = true;
-    NoticeBox(host.platform, s.goneText, host.config.MessageDelay);
+    PassingNotice(host, s.goneText, host.config.MessageDelay);
   }
   return status;
 }

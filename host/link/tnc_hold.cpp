@@ -17,20 +17,23 @@ void ReleaseTnc(Host& host) {
   }
 }
 
-void HeldNotice(Host& host, std::string_view text) {
-  HoldTnc(host);
-  NoticeBox(host.platform, text, host.config.MessageDelay);
-  ReleaseTnc(host);
+void PassingNotice(Host& host, std::string_view text, double seconds) {
+  const std::optional<InputEvent> closing = NoticeBox(host.platform, text, seconds);
+  if (!closing || closing->kind != InputKind::kKey) return;
+  const int key = closing->key;
+  if (key == kKeyBackspace || (key >= ' ' && key <= 255)) {
+    host.transmit.passedKeys += static_cast<char>(key);
+  }
 }
 
-void ReceivedNotice(Host& host, std::string_view text) {
+void HeldNotice(Host& host, std::string_view text) {
+  HeldNotice(host, text, host.config.MessageDelay);
+}
+
+void HeldNotice(Host& host, std::string_view text, double seconds) {
   HoldTnc(host);
-  const std::optional<InputEvent> closing =
-      NoticeBox(host.platform, text, host.config.MessageDelay);
+  PassingNotice(host, text, seconds);
   ReleaseTnc(host);
-  if (!closing || closing->kind != InputKind::kKey || host.transmit.hfKeyboard) return;
-  const int key = closing->key;
-  if (key == kKeyBackspace || (key >= ' ' && key <= 255)) host.transmit.passedKey = key;
 }
 
 int HeldMessageBox(Host& host, std::string_view text, const std::array<std::string, 3>& captions) {

@@ -16,13 +16,14 @@ struct Host;
 void HoldTnc(Host& host);
 void ReleaseTnc(Host& host);
 
-// A notice box for MessageDelay seconds (or until a key), with the TNC held meanwhile.
+// A notice box for `seconds` (or until a key) that leaves RTS alone. A printable character or
+// Backspace that closes it is read next as typed, on the keyboard Channel's line or the HF
+// keyboard, so an operator typing on while a notice appears loses nothing. Enter, Esc and the
+// extended keys only close it, so nothing is sent or switched by accident.
+void PassingNotice(Host& host, std::string_view text, double seconds);
+// The same for MessageDelay seconds (or `seconds`), with the TNC held meanwhile.
 void HeldNotice(Host& host, std::string_view text);
-// The same for a notice that appears on its own, from a received frame: a printable character
-// or Backspace that closes it while HF keyboard mode is off is read next as typed, so the
-// operator who was typing loses nothing. Enter, Esc and extended keys only close it, so nothing
-// is sent or switched by accident.
-void ReceivedNotice(Host& host, std::string_view text);
+void HeldNotice(Host& host, std::string_view text, double seconds);
 // A message box sized to its text, with the TNC held meanwhile; returns the button number.
 int HeldMessageBox(Host& host, std::string_view text,
                    const std::array<std::string, 3>& captions = {});

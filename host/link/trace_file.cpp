@@ -121,7 +121,7 @@ void ReportTraceFileFailure(Host& host) {
     text += "|" + std::string(path.substr(at, kNoticeWidth));
   text += "|" + trace.failure.substr(trace.cause) + "|The program goes on without its trace file.";
   // It can come up at any frame, also while the operator types: a typed key is not lost.
-  ReceivedNotice(host, text);
+  HeldNotice(host, text);
 }
 
 }  // namespace vh

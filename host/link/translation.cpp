@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/core/host.h"
+#include "host/link/tnc_hold.h"
 #include "platform/sys/dos_error.h"
 #include "platform/sys/text_read.h"
 #include "platform/ui/dialogs.h"
@@ -57,8 +58,8 @@ void LoadTable(Host& host, std::string_view name, const char* direction, bool ac
   if (host.platform.files == nullptr) return;  // a platform without files has none to load
   Files& files = *host.platform.files;
   if (!files.Exists(name)) return;
-  NoticeBox(
-      host.platform,
+  PassingNotice(
+      host,
       std::string(direction) + "Translation Loading" + (active ? " and Active" : " but Inactive"),
       kLoadingSeconds);
   const int handle = files.Open(name, FileMode::Input);
@@ -80,16 +81,16 @@ void LoadTable(Host& host, std::string_view name, const char* direction, bool ac
     if (rc != 0 || line.empty()) break;
     const LineNotice notice = ApplyLine(line, table);
     if (notice.text.empty()) continue;
-    if (++refused <= kLineNoticesShown) NoticeBox(host.platform, notice.text, notice.seconds);
+    if (++refused <= kLineNoticesShown) PassingNotice(host, notice.text, notice.seconds);
   }
   files.Close(handle);
   if (refused > kLineNoticesShown) {
-    NoticeBox(
-        host.platform,
+    PassingNotice(
+        host,
         std::to_string(refused - kLineNoticesShown) + " more lines refused in " + std::string(name),
         kMisformedSeconds);
   }
-  if (budget.Exhausted()) NoticeBox(host.platform, TextReadLimitNotice(name), kMisformedSeconds);
+  if (budget.Exhausted()) PassingNotice(host, TextReadLimitNotice(name), kMisformedSeconds);
 }
 
 }  // namespace

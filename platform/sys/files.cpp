@@ -256,6 +256,21 @@ bool LinuxFiles::Seek(int handle, std::int64_t offset) {
   return Ok();
 }
 
+bool LinuxFiles::Truncate(int handle, std::int64_t length) {
+  OpenFile* f = Find(handle);
+  if (f == nullptr) return false;
+  if (length < 0) return Fail(82);  // Invalid parameter
+  // Bytes read ahead may lie past the new end; reading must not hand them out.
+  if (!DropReadAhead(*f)) return false;
+  int rc;
+  do {
+    rc = ::ftruncate(f->fd, static_cast<off_t>(length));
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return Ok();
+  // EINVAL here is a handle not open for writing or not a plain file, not a bad name.
+  return Fail(errno == EINVAL ? kDosAccessDenied : DosErrorFromErrno(errno));
+}
+
 std::int64_t LinuxFiles::Position(int handle) {
   OpenFile* f = Find(handle);
   if (f == nullptr) return -1;

@@ -53,6 +53,9 @@ class Files {
   // Writes all n bytes or fails.
   virtual bool Write(int handle, const void* data, std::size_t n) = 0;
   virtual bool Seek(int handle, std::int64_t offset) = 0;
+  // Cuts an open file to `length` bytes (or lengthens it with zero bytes); the position stays
+  // where it was. A write that failed part-way is taken back with it.
+  virtual bool Truncate(int handle, std::int64_t length) = 0;
   // The offset the next read or write uses; -1 on failure.
   virtual std::int64_t Position(int handle) = 0;
   virtual bool Close(int handle) = 0;
@@ -88,6 +91,7 @@ class LinuxFiles : public Files {
   std::int64_t Read(int handle, void* buffer, std::size_t n) override;
   bool Write(int handle, const void* data, std::size_t n) override;
   bool Seek(int handle, std::int64_t offset) override;
+  bool Truncate(int handle, std::int64_t length) override;
   std::int64_t Position(int handle) override;
   bool Close(int handle) override;
   bool Delete(std::string_view name) override;

@@ -129,6 +129,7 @@ int MessageBox(Platform& platform, const MessageBoxSpec& spec) {
           spec.attr, 0, spec.bottom - spec.top);
   const std::vector<std::string> captions = Captions(spec.captions);
   Form form = ButtonRow(captions, spec.bottom, spec.left, spec.right, spec.attr);
+  form.focus = std::clamp(spec.marked, 1, static_cast<int>(captions.size())) - 1;
   const int result = RunButtons(platform, form, captions);
   RestoreArea(grid, under);
   return result;
@@ -216,6 +217,7 @@ InputResult InputBox(Platform& platform, const InputBoxSpec& spec) {
   Form form;
   form.controls.push_back(
       EditField(fieldRow, InnerLeft(win) + promptLen, spec.width, spec.maxLength, spec.preset));
+  form.controls[0].marked = spec.presetMarked && !form.controls[0].text.empty();
   const bool cursorShown = platform.screen->cursor.visible;
   InputResult result;
   for (;;) {

@@ -28,6 +28,7 @@ struct MessageBoxSpec {
   int placement = kPlaceWordWrap;
   std::uint8_t attr = 0x70;  // black on white
   std::array<std::string, 3> captions;
+  int marked = 1;  // the button marked at the start (1-3)
 };
 
 // The number of the chosen button (1-3). Escape gives the number of a button captioned
@@ -62,6 +63,10 @@ struct InputBoxSpec {
   std::string preset;
   int width = 10;      // visible width of the field
   int maxLength = 10;  // most characters it takes
+  // The preset is a whole value (a number, a call, a name): shown marked, and the first typed
+  // character replaces it, while the cursor keys and Backspace unmark it for editing. Off for a
+  // directory that the operator adds a file name to, where typing appends.
+  bool presetMarked = true;
 };
 struct InputResult {
   std::string text;  // trimmed; empty when cancelled

@@ -12,6 +12,7 @@ namespace vh {
 namespace {
 
 constexpr std::uint8_t kDiamond = 0x04;
+constexpr std::uint8_t kMarkedTextAttr = 0x1F;  // bright white on blue
 
 void KeepCursorVisible(Control& c) {
   const int size = static_cast<int>(c.text.size());
@@ -25,8 +26,15 @@ void KeepCursorVisible(Control& c) {
 
 // Typing into an edit field; true when the key was the field's.
 bool EditKey(Control& c, int key) {
+  const bool printable = key >= 32 && key <= 255 && key != 127;
+  if (c.marked && printable) {
+    // A marked preset is a whole value: typing starts a new one instead of extending it.
+    c.text.clear();
+    c.cursor = 0;
+    c.scroll = 0;
+  }
   const int size = static_cast<int>(c.text.size());
-  if (key >= 32 && key <= 255 && key != 127) {
+  if (printable) {
     if (size >= c.maxLength) return true;
     c.text.insert(c.text.begin() + c.cursor, static_cast<char>(key));
     ++c.cursor;
@@ -45,6 +53,8 @@ bool EditKey(Control& c, int key) {
   } else {
     return false;
   }
+  // Any key the field takes ends the mark: the cursor keys and Backspace edit the preset.
+  c.marked = false;
   KeepCursorVisible(c);
   return true;
 }
@@ -174,6 +184,11 @@ void DrawForm(Platform& platform, const Form& form) {
         std::string shown = c.text.substr(std::min<std::size_t>(c.scroll, c.text.size()));
         shown.resize(static_cast<std::size_t>(c.width), ' ');
         PutText(grid, c.row, c.col, shown, attr);
+        if (c.marked) {
+          const std::size_t markedCells = std::min(
+              c.text.size() - std::min<std::size_t>(c.scroll, c.text.size()), shown.size());
+          PutText(grid, c.row, c.col, shown.substr(0, markedCells), kMarkedTextAttr);
+        }
         if (focused) {
           platform.screen->cursor = {c.row, c.col + std::min(c.cursor - c.scroll, c.width - 1),
                                      true};
@@ -235,6 +250,7 @@ StepResult HandleFormEvent(Platform& platform, Form& form, const InputEvent& eve
       if (c.kind == ControlKind::kCheckBox) c.checked = !c.checked;
       if (c.kind == ControlKind::kOption) MarkOption(form, hit);
       if (c.kind == ControlKind::kEdit) {
+        c.marked = false;
         c.cursor = c.scroll + (event.col - c.col);
         KeepCursorVisible(c);
       }

@@ -47,6 +47,7 @@ struct Control {
   int maxLength = 0;     // edit field: most characters it takes
   int cursor = 0;        // edit field: cursor position in the text
   int scroll = 0;        // edit field: first character shown
+  bool marked = false;   // edit field: its whole text is marked, and a typed character replaces it
   std::uint8_t attr = 0x70;
   std::uint8_t focusAttr = 0x0F;
 };

@@ -91,9 +91,14 @@ TEST(HfInvertKeyTest, SendsTheFramesOfTheState) {
     EXPECT_EQ(rig.host.hf.invert, c.inverts) << c.state;
   }
   HfRig rig(1);
+  const int row = rig.host.screen.layout.statusLine2;
+  const auto shownInvert = [&] { return ReadCell(rig.screen.grid, row, 73).ch; };
+  ASSERT_EQ(shownInvert(), ' ');
   rig.Press(ShiftFunctionKey(3));
+  EXPECT_EQ(shownInvert(), 'I');  // on the status line at once, not at the next redraw
   rig.Press(ShiftFunctionKey(3));
   EXPECT_FALSE(rig.host.hf.invert);  // and back
+  EXPECT_EQ(shownInvert(), ' ');
 }
 
 TEST(CwBandwidthTest, SendsTheEntryBetweenStandbyAndCw) {

@@ -271,7 +271,8 @@ TEST(ConfigMenuTest, CallsignIsStoredWithDeAndRestartsTheCallExchange) {
   };
   const Case cases[] = {
       {true, {'k', '1', 'a', 'b', 'c'}, "DE k1abc", "DE K1ABC"},
-      {false, {'/', 'p'}, "DE w1aw/p", "DE W1AW/P"},  // the preset is the call alone
+      {false, {'k', '1', 'a', 'b', 'c'}, "DE k1abc", "DE K1ABC"},  // typing replaces the preset
+      {false, {kKeyEnd, '/', 'p'}, "DE w1aw/p", "DE W1AW/P"},  // the preset is the call alone
       {true, {}, "DE w1aw", "DE W1AW"},               // empty: kept, the exchange text starts again
   };
   for (const Case& c : cases) {

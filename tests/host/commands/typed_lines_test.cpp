@@ -6,6 +6,7 @@
 
 #include "host/core/main_loop.h"
 #include "host/files/menu_bar_def.h"
+#include "host/link/tnc_hold.h"
 #include "platform/input/keys.h"
 #include "tests/host/core/host_rig.h"
 #include "tools/tncsim/control.h"
@@ -276,7 +277,7 @@ TEST(Menu, ExitFromTheMenuEndsTheMainLoopThroughTheExitSequence) {
   EXPECT_FALSE(rig.station.dev.IsOpen());
 }
 
-TEST(ReceivedNotice, TheKeyThatClosesItIsTypedOnlyWhenItIsText) {
+TEST(Notices, TheKeyThatClosesOneIsTypedOnlyWhenItIsText) {
   // An incoming connection's notice opens within a few ticks and stays for a second; the key
   // comes while it is open.
   constexpr std::int64_t kWhileOpen = 12;
@@ -285,15 +286,19 @@ TEST(ReceivedNotice, TheKeyThatClosesItIsTypedOnlyWhenItIsText) {
     int key;
     int hfState;
     std::string line;  // the transmit line afterwards, "AB" before
+    std::string keyed;
+    std::vector<std::string> sent;
   };
   const std::vector<Case> cases = {
-      {"a letter is typed", 'C', kHfPacket, "ABC"},
-      {"a blank is typed", ' ', kHfPacket, "AB "},
-      {"Backspace edits", kKeyBackspace, kHfPacket, "A"},
-      {"Enter only closes", kKeyEnter, kHfPacket, "AB"},
-      {"Esc only closes", kKeyEscape, kHfPacket, "AB"},
-      {"F1 only closes", kKeyF1, kHfPacket, "AB"},
-      {"in HF keyboard mode nothing is keyed", 'C', 14, ""},
+      {"a letter is typed", 'C', kHfPacket, "ABC", "", {}},
+      {"a blank is typed", ' ', kHfPacket, "AB ", "", {}},
+      {"Backspace edits", kKeyBackspace, kHfPacket, "A", "", {}},
+      {"Enter only closes", kKeyEnter, kHfPacket, "AB", "", {}},
+      {"Esc only closes", kKeyEscape, kHfPacket, "AB", "", {}},
+      {"F1 only closes", kKeyF1, kHfPacket, "AB", "", {}},
+      {"Up only closes", kKeyUp, kHfPacket, "AB", "", {}},
+      {"in HF keyboard mode a letter is keyed", 'C', 14, "C", "C", {"D20 C"}},
+      {"in HF keyboard mode Enter only closes", kKeyEnter, 14, "", "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,8 +315,8 @@ TEST(ReceivedNotice, TheKeyThatClosesItIsTypedOnlyWhenItIsText) {
     rig.Run();
     EXPECT_GT(rig.Shown("STATUS MESSAGE"), 0);
     EXPECT_EQ(rig.host().transmit.line, c.line);
-    EXPECT_EQ(rig.host().transmit.hfKeyedLine, "");
-    EXPECT_TRUE(rig.Sent().empty()) << rig.Sent().front();
+    EXPECT_EQ(rig.host().transmit.hfKeyedLine, c.keyed);
+    EXPECT_EQ(rig.Sent(), c.sent);
     EXPECT_EQ(rig.host().channels.channels[0].status, kChannelFree);
   }
   // What was typed goes out with the Enter that follows, on the command channel.
@@ -321,6 +326,28 @@ TEST(ReceivedNotice, TheKeyThatClosesItIsTypedOnlyWhenItIsText) {
   rig.keys().KeyAt(kWhileOpen + 40, kKeyEnter);
   rig.Run();
   EXPECT_EQ(rig.Sent(), std::vector<std::string>{"C10 C"});
+}
+
+TEST(Notices, TypingOnThroughTheOperatorsOwnNoticesLosesNothing) {
+  {
+    // F3 on a free Channel refuses with a notice; the letter typed straight after closes it.
+    TypingRig rig;
+    rig.host().link.currentChannel = rig.host().link.keyboardChannel = 1;
+    rig.keys().Key(FunctionKey(3));
+    rig.Type("xyz unproto");
+    rig.Run();
+    EXPECT_GT(rig.Shown("This channel is not connected"), 0);
+    EXPECT_EQ(rig.host().transmit.line, "xyz unproto");
+  }
+  // Two notices in one pass, each closed by a key: both keys arrive, in order.
+  TypingRig two;
+  two.keys().Key('a');
+  two.keys().Key('b');
+  HeldNotice(two.host(), "first");
+  HeldNotice(two.host(), "second");
+  two.Type("c");
+  two.Run();
+  EXPECT_EQ(two.host().transmit.line, "abc");
 }
 
 }  // namespace

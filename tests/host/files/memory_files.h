@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/dos_error.h"
 #include "platform/sys/files.h"
 
 namespace vh::test {
@@ -25,6 +26,14 @@ class MemoryFiles : public Files {
   std::int64_t Read(int handle, void* buffer, std::size_t n) override;
   bool Write(int handle, const void* data, std::size_t n) override;
   bool Seek(int handle, std::int64_t offset) override;
+  bool Truncate(int handle, std::int64_t length) override {
+    OpenFile* f = Find(handle);
+    if (f == nullptr || f->mode == FileMode::Input || length < 0) return Fail(kDosBadFileNumber);
+    files[f->name].resize(static_cast<std::size_t>(length), '\0');
+    // An appending handle writes at the end, wherever that now is.
+    if (f->mode == FileMode::Append) f->position = length;
+    return Ok();
+  }
   std::int64_t Position(int handle) override;
   bool Close(int handle) override;
   bool Delete(std::string_view name) override;

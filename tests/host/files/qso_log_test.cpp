@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -44,13 +45,15 @@ class ScriptedPrinter : public RecordingPrinter {
 };
 
 // The real file layer with failures put in: the next creates, opens or writes of files whose
-// name ends in `target` fail with the given DOS error; a failing write writes half first.
+// name ends in `target` fail with the given DOS error; a failing write first puts out as many
+// bytes as the front of `sent` says, or half when `sent` is empty.
 class FaultyFiles : public Files {
  public:
   explicit FaultyFiles(Files& real) : real_(real) {}
 
   std::string target = "QSO.LOG";
   int failCreates = 0, failOpens = 0, failWrites = 0;
+  std::deque<std::size_t> sent;
   int error = kDosDiskFull;
 
   int LastError() const override { return injected_ != 0 ? injected_ : real_.LastError(); }
@@ -75,12 +78,18 @@ class FaultyFiles : public Files {
   bool Write(int h, const void* data, std::size_t n) override {
     if (targeted_[h] && failWrites > 0) {
       --failWrites;
-      real_.Write(h, data, n / 2);
+      std::size_t piece = n / 2;
+      if (!sent.empty()) {
+        piece = std::min(n, sent.front());
+        sent.pop_front();
+      }
+      real_.Write(h, data, piece);
       return Fail();
     }
     return Pass(real_.Write(h, data, n));
   }
   bool Seek(int h, std::int64_t offset) override { return Pass(real_.Seek(h, offset)); }
+  bool Truncate(int h, std::int64_t length) override { return Pass(real_.Truncate(h, length)); }
   std::int64_t Position(int h) override { return Pass(real_.Position(h)); }
   bool Close(int h) override {
     targeted_.erase(h);
@@ -675,6 +684,88 @@ TEST(AppendQsoLog, DosErrorsAskRetryOrCancel) {
     }
     EXPECT_EQ(std::filesystem::exists(rig.dir.path() / "QSO.ADI"), c.written) << c.what;
     EXPECT_EQ(rig.keys().Left(), 0u) << c.what;
+  }
+}
+
+// A write of the logger file or of its ADIF copy that fails after some bytes, the answers to
+// the DOS error box, then a good entry: both files hold whole lines and records only.
+TEST(AppendQsoLog, AWriteThatFailsPartWayIsCutBackOff) {
+  const auto retry = [](ScriptedInput& k) { k.Key(kKeyEnter); };
+  const auto cancel = [](ScriptedInput& k) {
+    k.Key(kKeyTab);
+    k.Key(kKeyEnter);
+  };
+  struct Case {
+    const char* what;
+    std::string target;
+    std::deque<std::size_t> sent;  // what each failing write puts out
+    std::vector<std::function<void(ScriptedInput&)>> answers;
+    bool adifBefore;  // the ADIF copy holds a record already
+    bool written;
+  };
+  const Case cases[] = {
+      {"a few bytes, Cancel", "QSO.LOG", {10}, {cancel}, true, false},
+      {"all but the line end, Escape",
+       "QSO.LOG",
+       {kLineSize - 2},
+       {[](ScriptedInput& k) { k.Key(kKeyEscape); }},
+       true,
+       false},
+      {"a long piece, Retry, a short piece, Cancel",
+       "QSO.LOG",
+       {150, 20},
+       {retry, cancel},
+       true,
+       false},
+      {"a piece, Retry", "QSO.LOG", {100}, {retry}, true, true},
+      {"a long piece and a short one, Retry twice",
+       "QSO.LOG",
+       {150, 30},
+       {retry, retry},
+       true,
+       true},
+      {"the ADIF copy, a piece of a record", "QSO.ADI", {30}, {}, true, true},
+      {"a new ADIF copy, a piece of its header", "QSO.ADI", {30}, {}, false, true},
+  };
+  // The ADIF copy with one more record, the header first when it was empty.
+  const auto withRecord = [](const std::string& adif, const QsoEntry& e) {
+    return (adif.empty() ? AdifHeader() : adif) + AdifRecord(e);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogRig rig;
+    FaultyFiles faulty(rig.files);
+    rig.station.platform.files = &faulty;
+    const std::string log = QsoLogLine(FullEntry());
+    const std::string adif = c.adifBefore ? withRecord("", FullEntry()) : "";
+    rig.dir.Write("QSO.LOG", log);
+    if (c.adifBefore) rig.dir.Write("QSO.ADI", adif);
+    faulty.target = c.target;
+    faulty.sent = c.sent;
+    faulty.failWrites = static_cast<int>(c.sent.size());
+    for (const auto& answer : c.answers)
+      answer(rig.keys());
+
+    QsoEntry first = FullEntry();
+    first.qsoNumber = "0043";
+    first.callsign = "W1AW";
+    EXPECT_EQ(AppendQsoLog(rig.host(), first), c.written);
+    EXPECT_EQ(faulty.failWrites, 0);
+    EXPECT_EQ(rig.keys().Left(), 0u);  // each box took its answer
+    const bool logFails = c.target == "QSO.LOG";
+    EXPECT_EQ(rig.Shown(" A DOS error has occurred") > 0, logFails);
+    EXPECT_EQ(rig.Shown("Could not write the ADIF copy") > 0, !logFails);
+    const std::string logNow = c.written ? log + QsoLogLine(first) : log;
+    const std::string adifNow = c.written && logFails ? withRecord(adif, first) : adif;
+    EXPECT_EQ(rig.Log(), logNow);
+    EXPECT_EQ(rig.dir.Read("QSO.ADI"), adifNow);
+
+    QsoEntry second = FullEntry();
+    second.qsoNumber = "0044";
+    second.callsign = "DL1XYZ";
+    ASSERT_TRUE(AppendQsoLog(rig.host(), second));
+    EXPECT_EQ(rig.Log(), logNow + QsoLogLine(second));
+    EXPECT_EQ(rig.dir.Read("QSO.ADI"), withRecord(adifNow, second));
   }
 }
 

@@ -130,6 +130,72 @@ TEST_F(FilesTest, BlocksSeekAndPositionMixWithLineReads) {
   EXPECT_EQ(files_->LastError(), kDosBadFileNumber);
 }
 
+TEST_F(FilesTest, TruncateCutsAnOpenFileAndKeepsItsPosition) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    FileMode mode;
+    std::int64_t length;
+    std::string then;  // written after the cut
+    std::string want;
+  };
+  const Case cases[] = {
+      {"shorter", FileMode::Random, 4, "", "ABCD"},
+      {"to nothing", FileMode::Random, 0, "", ""},
+      {"longer, with zero bytes", FileMode::Random, 12, "", "ABCDEFGHIJ\0\0"s},
+      {"the position stays at the start", FileMode::Random, 4, "xy", "xyCD"},
+      {"an appending handle writes at the new end", FileMode::Append, 3, "xy", "ABCxy"},
+  };
+  for (const Case& c : cases) {
+    Write("CUT.BIN", "ABCDEFGHIJ");
+    const int h = files_->Open("CUT.BIN", c.mode);
+    ASSERT_GT(h, 0) << c.what;
+    EXPECT_TRUE(files_->Truncate(h, c.length)) << c.what;
+    EXPECT_EQ(files_->LastError(), 0) << c.what;
+    EXPECT_TRUE(files_->Write(h, c.then.data(), c.then.size())) << c.what;
+    files_->Close(h);
+    EXPECT_EQ(Read("CUT.BIN"), c.want) << c.what;
+  }
+
+  // Bytes the line reader read ahead past the new end are not handed out afterwards.
+  Write("CUT.BIN", "LINE1\r\nABCDEFGHIJ");
+  const int h = files_->Open("CUT.BIN", FileMode::Random);
+  std::string line;
+  ASSERT_EQ(files_->ReadLine(h, 80, line), 0);
+  ASSERT_TRUE(files_->Truncate(h, 9));
+  EXPECT_EQ(files_->Position(h), 7);
+  char buf[10];
+  ASSERT_EQ(files_->Read(h, buf, sizeof buf), 2);
+  EXPECT_EQ(std::string(buf, 2), "AB");
+  files_->Close(h);
+}
+
+TEST_F(FilesTest, TruncateFailuresCarryTheirDosError) {
+  Write("CUT.BIN", "ABCDEFGHIJ");
+  const int input = files_->Open("CUT.BIN", FileMode::Input);
+  const int random = files_->Open("CUT.BIN", FileMode::Random);
+  const int closed = files_->Open("CUT.BIN", FileMode::Random);
+  ASSERT_TRUE(files_->Close(closed));
+  struct Case {
+    const char* what;
+    int handle;
+    std::int64_t length;
+    int dos;
+  };
+  const Case cases[] = {
+      {"a handle open for reading only", input, 2, kDosAccessDenied},
+      {"a closed handle", closed, 2, kDosBadFileNumber},
+      {"a length below 0", random, -1, 82},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(files_->Truncate(c.handle, c.length)) << c.what;
+    EXPECT_EQ(files_->LastError(), c.dos) << c.what;
+  }
+  files_->Close(input);
+  files_->Close(random);
+  EXPECT_EQ(Read("CUT.BIN"), "ABCDEFGHIJ");
+}
+
 TEST_F(FilesTest, OpenModes) {
   int h = files_->Open("NEW.TXT", FileMode::Output);
   ASSERT_GT(h, 0);

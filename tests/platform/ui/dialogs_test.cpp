@@ -69,6 +69,27 @@ TEST(MessageBox, KeysAndClicksChooseButtons) {
   }
 }
 
+TEST(MessageBox, StartsOnTheButtonItIsGiven) {
+  const struct {
+    int marked;
+    std::vector<int> keys;
+    int result;
+  } cases[] = {
+      {2, {kKeyEnter}, 2},           {3, {kKeyTab, kKeyEnter}, 1},
+      {2, {kKeyLeft, kKeySpace}, 1}, {9, {kKeyEnter}, 3},  // past the last button: the last
+      {0, {kKeyEnter}, 1},
+  };
+  for (const auto& c : cases) {
+    UiRig rig;
+    for (int key : c.keys)
+      rig.input.Key(key);
+    MessageBoxSpec spec = TimeBox();
+    spec.captions = {"A", "B", "C"};
+    spec.marked = c.marked;
+    EXPECT_EQ(MessageBox(rig.platform, spec), c.result) << c.marked;
+  }
+}
+
 TEST(MessageBox, LayoutButtonsWithEqualGaps) {
   UiRig rig;
   rig.input.KeyAt(1, kKeyEnter);
@@ -167,30 +188,69 @@ TEST(InputBox, ResultsAndCancel) {
   const struct {
     const char* name;
     std::string preset;
-    std::string typed;
-    int last;
+    bool marked;  // the preset is a whole value
+    std::vector<int> keys;
     std::string text;
     bool cancelled;
   } cases[] = {
-      {"preset kept", "EST", "", kKeyEnter, "EST", false},
-      {"typed after preset", "5", "0", kKeyEnter, "50", false},
-      {"trimmed", "", "  PST  ", kKeyEnter, "PST", false},
-      {"limit", "", "ABCDEFGHIJKLMNOP", kKeyEnter, "ABCDEFGHIJ", false},
-      {"escape", "EST", "XYZ", kKeyEscape, "", true},
+      {"preset kept", "EST", true, {kKeyEnter}, "EST", false},
+      {"a typed value replaces a marked preset",
+       "100",
+       true,
+       {'5', '0', '0', kKeyEnter},
+       "500",
+       false},
+      {"a sign typed first replaces it too", "0", true, {'-', '1', kKeyEnter}, "-1", false},
+      {"backspace unmarks and edits", "100", true, {kKeyBackspace, '5', kKeyEnter}, "105", false},
+      {"home unmarks at the start", "100", true, {kKeyHome, '5', kKeyEnter}, "5100", false},
+      {"left unmarks", "100", true, {kKeyLeft, '5', kKeyEnter}, "1050", false},
+      {"end unmarks at the end", "EST", true, {kKeyEnd, 'X', kKeyEnter}, "ESTX", false},
+      {"a directory preset takes the name after it",
+       "C:\\",
+       false,
+       {'A', '.', 'T', 'X', 'T', kKeyEnter},
+       "C:\\A.TXT",
+       false},
+      {"trimmed", "", true, {' ', 'P', 'S', 'T', ' ', kKeyEnter}, "PST", false},
+      {"limit",
+       "",
+       true,
+       {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', kKeyEnter},
+       "ABCDEFGHIJ",
+       false},
+      {"escape", "EST", true, {'X', 'Y', 'Z', kKeyEscape}, "", true},
   };
   for (const auto& c : cases) {
     UiRig rig;
-    rig.input.Text(c.typed);
-    rig.input.Key(c.last);
+    for (int key : c.keys)
+      rig.input.Key(key);
     InputBoxSpec spec{"Standard",
                       "What is your STANDARD zone? (Ex. PST CST EST)",
                       "Enter a time zone up to 10 chrs:   ",
                       c.preset,
                       11,
                       10};
+    spec.presetMarked = c.marked;
     const InputResult r = InputBox(rig.platform, spec);
     EXPECT_EQ(r.text, c.text) << c.name;
     EXPECT_EQ(r.cancelled, c.cancelled) << c.name;
+  }
+}
+
+TEST(InputBox, AMarkedPresetShowsUntilAKeyUnmarksIt) {
+  // W = 12: columns 32 to 48, the field on row 8 after the 7-character prompt.
+  const int col = 33 + 7;
+  for (const bool unmarked : {false, true}) {
+    UiRig rig;
+    if (unmarked) rig.input.KeyAt(1, kKeyEnd);
+    rig.input.KeyAt(2, kKeyEnter);
+    EXPECT_EQ(InputBox(rig.platform, InputBoxSpec{"Size", "", "Lines: ", "100", 5, 5}).text, "100");
+    const CellGrid& g = rig.screen.lastForced;  // as it was while waiting for Enter
+    EXPECT_EQ(RowText(g, 8, col, col + 3), "100 ");
+    const std::uint8_t text = unmarked ? 0x07 : 0x1F;
+    EXPECT_EQ(ReadCell(g, 8, col).attr, text) << unmarked;
+    EXPECT_EQ(ReadCell(g, 8, col + 2).attr, text) << unmarked;
+    EXPECT_EQ(ReadCell(g, 8, col + 3).attr, 0x07) << unmarked;  // past the text: the field's own
   }
 }
 
@@ -212,7 +272,7 @@ TEST(InputBox, LayoutFollowsTheFormula) {
   EXPECT_NE(RowText(g, 7, 18, 62).find(" Time Zone "), std::string::npos);
   EXPECT_EQ(RowText(g, 8, 19, 56), "+ or - hours from STANDARD to get UTC?");
   EXPECT_EQ(RowText(g, 10, 19, 59), spec.prompt + "-5  ");
-  EXPECT_EQ(ReadCell(g, 10, 56).attr, 0x07);  // the field, white on black
+  EXPECT_EQ(ReadCell(g, 10, 58).attr, 0x07);  // the field, white on black
   EXPECT_EQ(ReadCell(g, 10, 19).attr, 0x70);
   EXPECT_FALSE(rig.screen.cursor.visible);  // hidden again once the field is gone
 }
