@@ -1,6 +1,7 @@
 #include "rigprep/colour_setup.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -181,9 +182,13 @@ void DrawColourSample(CellGrid& grid, const MenuColours& c) {
 
 void AskScreenHeight(Platform& platform, Config& cfg) {
   static constexpr int kHeights[] = {25, 43, 50};
-  const int choice =
-      AskBox(platform, Box("Display how many lines on screen at once?", 8, 10, 10, 70,
-                           {"25 (All Adapt)", "43 (EGA/VGA)", "50 (VGA)"}, kPlaceCentred));
+  MessageBoxSpec box = Box("Display how many lines on screen at once?", 8, 10, 10, 70,
+                           {"25 (All Adapt)", "43 (EGA/VGA)", "50 (VGA)"}, kPlaceCentred);
+  // The stored height's button, so Enter keeps it; a new record's 25 is the first.
+  for (int i = 0; i < static_cast<int>(std::size(kHeights)); ++i) {
+    if (kHeights[i] == cfg.ScreenLines) box.marked = i + 1;
+  }
+  const int choice = AskBox(platform, box);
   cfg.ScreenLines = static_cast<std::int16_t>(kHeights[choice - 1]);
   CheckWindowLines(cfg);
 }

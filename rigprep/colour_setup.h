@@ -42,7 +42,8 @@ void ChangeColour(MenuColours& colours, int item, int key);
 // Draws the imitated menu bar and pull-down menu in the given colours.
 void DrawColourSample(CellGrid& grid, const MenuColours& colours);
 
-// Step 16: the screen height, then the window check. Escape ends the set-up.
+// Step 16: the screen height, starting on the stored one, then the window check. Escape ends
+// the set-up.
 void AskScreenHeight(Platform& platform, Config& cfg);
 
 // Step 17: whether to change the menu colours, and the editor. Escape in the question ends the

@@ -121,7 +121,15 @@ void EditAddress(Platform& platform, Config& cfg) {
   platform.screen->cursor.visible = cursorShown;
 }
 
+// The record holds a PS/2's address for its port: the PS/2 question was answered " Yes ".
+bool StoredOnPs2(const Config& cfg) {
+  const int port = cfg.CommPort;
+  return port >= 3 && port <= 4 && cfg.PortAddress == kPorts[port - 1].ps2Address;
+}
+
 void AskPort(Platform& platform, Config& cfg) {
+  // Read before the port table overwrites the address.
+  const bool ps2 = StoredOnPs2(cfg);
   ChoiceBoxSpec list;
   list.title = "Comm Port";
   list.text = "Now select the serial port you want to use. The program supports ports 1 to 4.";
@@ -139,8 +147,10 @@ void AskPort(Platform& platform, Config& cfg) {
   ShowBox(platform, Box(PortDeviceText(port), 6, 6, 7, 75, {"OK", "", ""}));
 
   if (port <= 2) return;
-  if (ShowBox(platform, Box(" Is this an IBM PS2 (tm) type computer?", 8, 20, 10, 60,
-                            {" No ", " Yes ", ""}, kPlaceCut)) == 2) {
+  MessageBoxSpec ps2Box = Box(" Is this an IBM PS2 (tm) type computer?", 8, 20, 10, 60,
+                              {" No ", " Yes ", ""}, kPlaceCut);
+  ps2Box.marked = ps2 ? 2 : 1;
+  if (ShowBox(platform, ps2Box) == 2) {
     cfg.PortAddress = static_cast<std::int16_t>(d.ps2Address);
     cfg.PortIrq = static_cast<std::int16_t>(d.ps2Irq);
   }

@@ -41,7 +41,8 @@ std::string HexAddress(int address);
 std::string PortDeviceText(int port);
 
 // Asks for the speed and the port and stores CommSpeed, CommPort, PortAddress and PortIrq.
-// Escape never ends the set-up here.
+// The lists start on the stored speed and port, the PS/2 question on " Yes " when the stored
+// address is a PS/2's. Escape never ends the set-up here.
 void AskCommParams(Platform& platform, Config& cfg);
 
 }  // namespace vh

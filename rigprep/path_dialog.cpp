@@ -61,6 +61,8 @@ std::string AskPath(Platform& platform, std::string_view prompt, std::string_vie
   ask.preset = Trim(stored);
   ask.width = 25;
   ask.maxLength = static_cast<int>(kPathLength);
+  // A directory is added to ("C:\" and then "HOST"), so typing goes on after the stored path.
+  ask.presetMarked = false;
   for (;;) {
     std::string entry = InputBox(platform, ask).text;
     if (NamesDrive(entry)) return entry.substr(0, kPathLength);

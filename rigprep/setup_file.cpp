@@ -16,25 +16,25 @@ constexpr int kNameLength = 50;
 
 }  // namespace
 
-void LoadSetupConfig(Platform& platform, std::string_view name, Config& cfg) {
+bool LoadSetupConfig(Platform& platform, std::string_view name, Config& cfg) {
   const std::string shown(name);
   for (;;) {
     const ConfigLoadResult r = LoadConfig(*platform.files, name, cfg);
     switch (r.outcome) {
       case ConfigLoadOutcome::Loaded:
-        return;
+        return true;
       case ConfigLoadOutcome::NotFound:
         AskBox(platform, Box("     Could not find " + shown + " |  " +
                                  "   Creating NEW configuration file. |     All parameters "
                                  "reset to defaults.",
                              5, 20, 9, 60, {"OK", "", ""}));
         SetConfigDefaults(cfg);
-        return;
+        return false;
       case ConfigLoadOutcome::OtherVersion:
         AskBox(platform, Box("The current configuration file is from a different version. |", 5, 20,
                              9, 60, {"OK", "", ""}));
         SetConfigDefaults(cfg);
-        return;
+        return false;
       case ConfigLoadOutcome::ReadError:
         // Retry reads again from the start; Quit and Escape end the set-up.
         if (AskBox(platform, Box("Error loading " + shown, 5, 20, 8, 60, {"Retry", "Quit", ""})) !=

@@ -13,9 +13,10 @@
 
 namespace vh {
 
-// Reads `name` into cfg, or fills cfg with the defaults when there is no usable record.
-// Escape in its boxes, or Quit after a read error, ends the set-up (throws SetupEnded).
-void LoadSetupConfig(Platform& platform, std::string_view name, Config& cfg);
+// Reads `name` into cfg, or fills cfg with the defaults when there is no usable record; true
+// when cfg is the file's record. Escape in its boxes, or Quit after a read error, ends the
+// set-up (throws SetupEnded).
+bool LoadSetupConfig(Platform& platform, std::string_view name, Config& cfg);
 
 // Asks for the file to save under (pre-filled with `name`) and writes cfg there. True when the
 // file was written; false when the operator chose Quit after a failed write.

@@ -47,19 +47,50 @@ std::int16_t Number(int value) {
   return static_cast<std::int16_t>(value);
 }
 
+// The record the boxes start from. A loaded record's box starts on the button of the answer
+// stored in it, so Enter through a second run keeps every answer; a new record's starts on the
+// first button. It is a copy taken before the questions, which change what later boxes would
+// read (step 3 replaces all of TimeFlags, the port question decides whether the model was ever
+// asked).
+struct Stored {
+  Config cfg{};
+  bool loaded = false;
+};
+
+// The box started on `button` when the record was loaded.
+MessageBoxSpec StartOn(const Stored& stored, MessageBoxSpec spec, int button) {
+  if (stored.loaded) spec.marked = button;
+  return spec;
+}
+
+// Button 2 when `second` holds, else button 1.
+int ButtonFor(bool second) {
+  return second ? 2 : 1;
+}
+
 // Steps 3 to 9: the clocks, the time zone and the callsign.
-void AskTimeAndCall(Platform& platform, Config& cfg) {
-  cfg.TimeFlags = AskBox(platform, Box("     Is your computer set to UTC or Local time? ", 8, 15,
-                                       10, 65, {"UTC", "Local", ""})) == 2
+void AskTimeAndCall(Platform& platform, Config& cfg, const Stored& stored) {
+  // Each clock is "Local" (button 2) when its bit is set.
+  const auto localButton = [&stored](int bit) {
+    return ButtonFor((stored.cfg.TimeFlags & bit) != 0);
+  };
+  cfg.TimeFlags = AskBox(platform, StartOn(stored,
+                                           Box("     Is your computer set to UTC or Local time? ",
+                                               8, 15, 10, 65, {"UTC", "Local", ""}),
+                                           localButton(1))) == 2
                       ? 1
                       : 0;
   const auto setBit = [&cfg](int bit, bool on) {
     cfg.TimeFlags = static_cast<std::int16_t>(on ? cfg.TimeFlags | bit : cfg.TimeFlags & ~bit);
   };
-  setBit(2, AskBox(platform, Box("     When you transmit Time send UTC or Local time? ", 8, 12, 10,
-                                 68, {"UTC", "Local", ""})) == 2);
-  setBit(4, AskBox(platform, Box(" Set the TNC to UTC or Local time? ", 8, 20, 10, 60,
-                                 {"UTC", "Local", ""})) == 2);
+  setBit(2, AskBox(platform, StartOn(stored,
+                                     Box("     When you transmit Time send UTC or Local time? ", 8,
+                                         12, 10, 68, {"UTC", "Local", ""}),
+                                     localButton(2))) == 2);
+  setBit(4, AskBox(platform, StartOn(stored,
+                                     Box(" Set the TNC to UTC or Local time? ", 8, 20, 10, 60,
+                                         {"UTC", "Local", ""}),
+                                     localButton(4))) == 2);
 
   cfg.UtcOffset = Number(
       AskNumber(platform,
@@ -89,7 +120,7 @@ void AskTimeAndCall(Platform& platform, Config& cfg) {
 
 // Steps 10 to 15: the directories, the log file, the serial link, the scrollback and the
 // printer.
-void AskFilesAndLink(Platform& platform, Config& cfg) {
+void AskFilesAndLink(Platform& platform, Config& cfg, const Stored& stored) {
   SetFieldText(cfg.HomeDir, AskPath(platform, "Enter path where Varnhold files will be.",
                                     FieldText(cfg.HomeDir)));
   SetFieldText(cfg.BufferDir, AskPath(platform, "Enter the path to use for your BUFFER files.",
@@ -106,12 +137,15 @@ void AskFilesAndLink(Platform& platform, Config& cfg) {
       Input("Buffer Size", "How many lines for each Scrollback Buffer?",
             "Enter an integer value from 50 to 1000:", std::to_string(cfg.ScrollbackLines), 5, 4),
       50, 1000));
-  cfg.PrinterPort = Number(AskBox(platform, Box("  Do you want printer output to go to LPT 1 or 2?",
-                                                8, 15, 10, 65, {"1", "2", ""})));
+  cfg.PrinterPort =
+      Number(AskBox(platform, StartOn(stored,
+                                      Box("  Do you want printer output to go to LPT 1 or 2?", 8,
+                                          15, 10, 65, {"1", "2", ""}),
+                                      ButtonFor(stored.cfg.PrinterPort == 2))));
 }
 
 // Steps 18 to 21: notices, upload pacing and the binary transfer's automatic answer.
-void AskTimings(Platform& platform, Config& cfg) {
+void AskTimings(Platform& platform, Config& cfg, const Stored& stored) {
   cfg.MessageDelay = Number(AskNumber(
       platform,
       Input("Message Delay", "How long to display information messages?",
@@ -124,12 +158,15 @@ void AskTimings(Platform& platform, Config& cfg) {
             2),
       0, 30));
   // Escape here ends the set-up without a word.
-  cfg.BinaryAutoAccept = AskBox(platform,
-                                Box("  If no keyboard input, Reject or Accept a binary transfer? ",
-                                    8, 10, 10, 70, {"Reject", "Accept", ""}),
-                                true) == 2
-                             ? kOn
-                             : 0;
+  cfg.BinaryAutoAccept =
+      AskBox(platform,
+             StartOn(stored,
+                     Box("  If no keyboard input, Reject or Accept a binary transfer? ", 8, 10, 10,
+                         70, {"Reject", "Accept", ""}),
+                     ButtonFor(stored.cfg.BinaryAutoAccept != 0)),
+             true) == 2
+          ? kOn
+          : 0;
   cfg.BinaryWait = Number(AskNumber(
       platform,
       Input("Binary Request Wait", " Binary Transfer Auto Accept/Reject wait time?",
@@ -180,17 +217,25 @@ void AskHfDefaults(Platform& platform, Config& cfg) {
 
 // Steps 22 to 28: the TNC's ports and model, the connections per port, the HF modes and the
 // 8088 fix.
-void AskTnc(Platform& platform, Config& cfg) {
-  cfg.TwoPorts = AskBox(platform, Box("  How many ports does your TNC have? ", 8, 21, 10, 59,
-                                      {"2", "1", ""})) == 1
-                     ? kOn
-                     : 0;
+void AskTnc(Platform& platform, Config& cfg, const Stored& stored) {
+  cfg.TwoPorts =
+      AskBox(platform,
+             StartOn(stored,
+                     Box("  How many ports does your TNC have? ", 8, 21, 10, 59, {"2", "1", ""}),
+                     ButtonFor(stored.cfg.TwoPorts == 0))) == 1
+          ? kOn
+          : 0;
   const bool twoPorts = cfg.TwoPorts != 0;
   if (twoPorts) {
-    cfg.TncModel = AskBox(platform, Box("  Will this configuration file be used with a ZEV?", 8, 15,
-                                        10, 65, {"ZEV", "Other TNC", ""})) == 1
-                       ? 1
-                       : 0;
+    // A one-port record was never asked for its model: the 0 it holds is no answer.
+    cfg.TncModel =
+        AskBox(platform,
+               StartOn(stored,
+                       Box("  Will this configuration file be used with a ZEV?", 8, 15, 10, 65,
+                           {"ZEV", "Other TNC", ""}),
+                       ButtonFor(stored.cfg.TwoPorts != 0 && stored.cfg.TncModel == 0))) == 1
+            ? 1
+            : 0;
   } else {
     cfg.AllModes = 0;
     cfg.TncModel = 0;
@@ -208,21 +253,27 @@ void AskTnc(Platform& platform, Config& cfg) {
                 MaxUsersInput("Maxusers second port? (ZEV HF, VHF Others)", cfg.MaxUsers2), 1, 26))
           : 0;
   if (cfg.TncModel != 0) {
+    // Nor was a record for another TNC asked for its modes.
     cfg.AllModes =
-        AskBox(platform, Box("If you work non-packet modes such as RTTY, AMTOR, CW, etc. select "
-                             "ALL MODE. | |"
-                             "If you only work packet with your ZEV, select PACKET ONLY.",
-                             8, 10, 13, 70, {"ALL MODE", "PACKET ONLY", ""})) == 1
+        AskBox(platform,
+               StartOn(stored,
+                       Box("If you work non-packet modes such as RTTY, AMTOR, CW, etc. select "
+                           "ALL MODE. | |"
+                           "If you only work packet with your ZEV, select PACKET ONLY.",
+                           8, 10, 13, 70, {"ALL MODE", "PACKET ONLY", ""}),
+                       ButtonFor(stored.cfg.TncModel != 0 && stored.cfg.AllModes == 0))) == 1
             ? kOn
             : 0;
   } else {
     cfg.AllModes = 0;
   }
   if (cfg.AllModes != 0) AskHfDefaults(platform, cfg);
-  cfg.Bios8088Fix = AskBox(platform, Box(" Correct for early 8088 BIOS lockup bug? | |"
-                                         " If your 8088 machine locks up when you run | "
-                                         "VARNHOLD, set this parameter to YES.",
-                                         8, 15, 13, 63, {"No", "Yes", ""})) == 2
+  cfg.Bios8088Fix = AskBox(platform, StartOn(stored,
+                                             Box(" Correct for early 8088 BIOS lockup bug? | |"
+                                                 " If your 8088 machine locks up when you run | "
+                                                 "VARNHOLD, set this parameter to YES.",
+                                                 8, 15, 13, 63, {"No", "Yes", ""}),
+                                             ButtonFor(stored.cfg.Bios8088Fix != 0))) == 2
                         ? kOn
                         : 0;
 }
@@ -235,13 +286,14 @@ std::string SetupVersion() {
   return "3.20";
 }
 
-void AskQuestions(Platform& platform, Config& cfg) {
-  AskTimeAndCall(platform, cfg);
-  AskFilesAndLink(platform, cfg);
+void AskQuestions(Platform& platform, Config& cfg, bool loaded) {
+  const Stored stored{cfg, loaded};
+  AskTimeAndCall(platform, cfg, stored);
+  AskFilesAndLink(platform, cfg, stored);
   AskScreenHeight(platform, cfg);
   AskMenuColours(platform, cfg);
-  AskTimings(platform, cfg);
-  AskTnc(platform, cfg);
+  AskTimings(platform, cfg, stored);
+  AskTnc(platform, cfg, stored);
 }
 
 SetupOutcome RunSetup(Platform& platform, Setup& setup) {
@@ -249,8 +301,8 @@ SetupOutcome RunSetup(Platform& platform, Setup& setup) {
   PaintBackdrop(platform);
   try {
     AskBox(platform, Box(WelcomeText(), 4, 5, 16, 75, {"", "", ""}));
-    LoadSetupConfig(platform, setup.configName, setup.config);
-    AskQuestions(platform, setup.config);
+    const bool loaded = LoadSetupConfig(platform, setup.configName, setup.config);
+    AskQuestions(platform, setup.config, loaded);
   } catch (const SetupEnded& end) {
     if (end.quiet) {
       // The colours the backdrop was last painted in.

@@ -31,7 +31,9 @@ struct SetupOutcome {
 SetupOutcome RunSetup(Platform& platform, Setup& setup);
 
 // The questions from the time settings (step 3) to the 8088 fix (step 28), without the welcome,
-// the read and the save. Throws SetupEnded when the operator leaves with Escape.
-void AskQuestions(Platform& platform, Config& cfg);
+// the read and the save. Typed answers and lists start from cfg; so do the boxes when `loaded`
+// (cfg is a record read from the file), while a new record's boxes start on their first
+// answer. Throws SetupEnded when the operator leaves with Escape.
+void AskQuestions(Platform& platform, Config& cfg, bool loaded);
 
 }  // namespace vh

@@ -46,29 +46,26 @@ TEST(RigprepE2e, NewOperatorSetsUpAndHostStartsWithTheFile) {
   StoppedAtEnd stopSim{sim};
   ASSERT_TRUE(WaitForPath(tnc));
 
-  const VTermKey enter = VTERM_KEY_ENTER, tab = VTERM_KEY_TAB, up = VTERM_KEY_UP,
-                 rubOut = VTERM_KEY_BACKSPACE;
+  const VTermKey enter = VTERM_KEY_ENTER, tab = VTERM_KEY_TAB, up = VTERM_KEY_UP;
   const std::vector<Answer> answers = {
       {"Welcome to VARNHOLD version 3.20 setup.", "", {enter}},
       {"Could not find VH2PLUS.CFG", "", {enter}},
       {"Is your computer set to UTC or Local time?", "", {tab, enter}},  // Local
       {"When you transmit Time send UTC or Local time?", "", {enter}},
       {"Set the TNC to UTC or Local time?", "", {enter}},
-      {"+ or - hours from STANDARD to get UTC?", "", {rubOut, rubOut}},
-      {"to 23:", "5", {enter}},
+      // Typing replaces an offered number or name, and adds to an offered directory.
+      {"Enter a value from -23 to 23:   0", "5", {enter}},
       {"What is your STANDARD zone?", "EST", {enter}},
       {"What is your DST zone?", "EDT", {enter}},
       {"Enter your callsign for ID exchange", "n0e2e", {enter}},
-      {"Enter path where Varnhold files will be.", "", {rubOut, rubOut, rubOut}},
-      {"Path (EX: C:\\HOST\\):  ", "C:\\station", {enter}},
-      {"Directory C:\\STATION does not exist.", "", {enter}},  // Create
+      {"Enter path where Varnhold files will be.", "station", {enter}},  // after the drive root
+      {"Directory C:\\STATION does not exist.", "", {enter}},            // Create
       {"Enter the path to use for your BUFFER files.", "", {enter}},
       {"for your LOGGER file.", "qso.log", {enter}},
       {"Only two communication parameters are", "", {up, enter}},  // 9600
       {"Now select the serial port you want to", "", {enter}},     // port 1
       {"(named by VARNHOLD_COM1)", "", {enter}},
-      {"How many lines for each Scrollback Buffer?", "", {rubOut, rubOut, rubOut}},
-      {"from 50 to 1000:", "500", {enter}},
+      {"Enter an integer value from 50 to 1000:100", "500", {enter}},
       {"Do you want printer output to go to LPT 1 or 2?", "", {enter}},
       {"Display how many lines on screen at once?", "", {enter}},
       {"Change the default colors of the menu bar ?", "", {enter}},

@@ -128,6 +128,15 @@ TEST(PathDialog, OffersTheStoredPathAndAsksAgainWithIt) {
       << rig.Shown(again);
 }
 
+TEST(PathDialog, TypingGoesOnAfterTheStoredPath) {
+  SetupRig rig;
+  fs::create_directory(rig.dir.path() / "host");
+  rig.Type("host\r");
+  EXPECT_EQ(AskPath(rig.platform, "Enter path where Varnhold files will be.", "C:\\"),
+            "C:\\HOST\\");
+  EXPECT_TRUE(rig.AllKeysRead());
+}
+
 TEST(PathDialog, EscapeInTheMissingDirectoryBoxEndsTheSetUp) {
   SetupRig rig;
   rig.Type("C:\\NOPE\r");

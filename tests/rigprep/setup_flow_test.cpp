@@ -281,6 +281,132 @@ TEST(SetupFlow, RunAgainOffersTheStoredAnswers) {
   EXPECT_EQ(int{got.ScrollbackLines}, 250);
 }
 
+TEST(SetupFlow, RunAgainWithEnterKeepsEveryBoxAnswer) {
+  // Records as the set-up writes them, each with answers off the first button somewhere.
+  const auto record = [](auto change) {
+    Config cfg = DefaultsAnswered();
+    change(cfg);
+    return cfg;
+  };
+  const struct {
+    const char* name;
+    Config old;
+    int enters;  // welcome to save, with the boxes this record brings
+  } cases[] = {
+      {"local clocks, LPT 2, 50 lines, Accept, other TNC, 8088 fix, PS/2 port 3",
+       record([](Config& c) {
+         c.TimeFlags = 7;
+         c.PrinterPort = 2;
+         c.ScreenLines = 50;
+         c.BinaryAutoAccept = -1;
+         c.TncModel = 0;
+         c.AllModes = 0;
+         c.Bios8088Fix = -1;
+         c.CommPort = 3;
+         c.PortAddress = 0x3220;
+         c.PortIrq = 3;
+       }),
+       30},
+      // The first clock's answer replaces the field: the later two must still see theirs.
+      {"computer and TNC local, times sent in UTC, 43 lines, one port, port 4, 57600",
+       record([](Config& c) {
+         c.TimeFlags = 5;
+         c.ScreenLines = 43;
+         c.TwoPorts = 0;
+         c.TncModel = 0;
+         c.AllModes = 0;
+         c.MaxUsers2 = 0;
+         c.CommSpeed = -576;
+         c.CommPort = 4;
+         c.PortAddress = 0x2E8;
+         c.PortIrq = 3;
+       }),
+       29},
+      {"only the times sent local, packet only on a ZEV", record([](Config& c) {
+         c.TimeFlags = 2;
+         c.AllModes = 0;
+       }),
+       29},
+      {"only the TNC local, all modes", record([](Config& c) { c.TimeFlags = 4; }), 33},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupRig rig;
+    rig.dir.Write("VH2PLUS.CFG", ConfigBytes(c.old));
+    rig.Enter(c.enters);
+    RunSetupOn(rig);
+    ExpectSameRecord(ReadBack(rig), c.old);
+  }
+}
+
+TEST(SetupFlow, ModelQuestionsNeverAnsweredStartOnTheirFirstButton) {
+  // A one-port record holds TncModel and AllModes 0 without having been asked for them.
+  SetupRig rig;
+  Config old = DefaultsAnswered();
+  old.TwoPorts = 0;
+  old.TncModel = 0;
+  old.AllModes = 0;
+  old.MaxUsers2 = 0;
+  rig.dir.Write("VH2PLUS.CFG", ConfigBytes(old));
+  rig.Enter(1 + 3 + 4 + 3 + 3 + 4 + 4);
+  rig.Key(kKeyShiftTab);  // from the stored "1" to "2" ports
+  rig.Enter();
+  rig.Enter();  // ZEV
+  rig.Enter();
+  rig.Type("3\r");  // over the second port's stored 0, which is out of range
+  rig.Enter();      // ALL MODE
+  rig.Enter(4 + 1 + 1);
+  RunSetupOn(rig);
+  const Config got = ReadBack(rig);
+  EXPECT_EQ(int{got.TwoPorts}, -1);
+  EXPECT_EQ(int{got.TncModel}, 1);
+  EXPECT_EQ(int{got.AllModes}, -1);
+}
+
+// A typed question's stored value is a whole value that the first key replaces; a directory is
+// added to.
+TEST(SetupFlow, TypingReplacesTheStoredValue) {
+  SetupRig rig;
+  std::filesystem::create_directory(rig.dir.path() / "host");
+  Config old = DefaultsAnswered();
+  old.UtcOffset = 0;
+  SetFieldText(old.StandardZone, "EST");
+  SetFieldText(old.StationId, "DE W1AW");
+  SetFieldText(old.LoggerFile, "OLD.LOG");
+  old.MessageDelay = 3;
+  old.BinaryWait = 30;
+  old.MaxUsers1 = 1;
+  rig.dir.Write("VH2PLUS.CFG", ConfigBytes(old));
+  rig.Enter(1 + 3);
+  rig.Type("-1\r");  // over the offset 0
+  rig.Type("CET\r");
+  rig.Enter();  // daylight zone
+  rig.Type("n0call\r");
+  rig.Type("host\r");  // after the home directory C:\ ...
+  rig.Enter();         // buffer directory
+  rig.Type("QSO.LOG\r");
+  rig.Enter(3 + 4);
+  rig.Type("7\r");  // a one-character field that holds 3
+  rig.Enter(2);
+  rig.Type("9\r");  // binary wait over 30
+  rig.Enter(2);
+  rig.Type("2\r");  // maxusers over 1
+  rig.Enter(1 + 1 + 4 + 1);
+  rig.Type("my.cfg\r");
+  RunSetupOn(rig);
+
+  Config want = old;
+  want.UtcOffset = -1;
+  SetFieldText(want.StandardZone, "CET");
+  SetFieldText(want.StationId, "DE n0call");
+  SetFieldText(want.HomeDir, "C:\\HOST\\");  // ... goes on after it
+  SetFieldText(want.LoggerFile, "QSO.LOG");
+  want.MessageDelay = 7;
+  want.BinaryWait = 9;
+  want.MaxUsers1 = 2;
+  ExpectSameRecord(ReadBack(rig, "MY.CFG"), want);
+}
+
 TEST(SetupFlow, LongTextsAreCutToTheirFields) {
   SetupRig rig;
   rig.Enter(2 + 3 + 1);      // welcome, new file, clocks, offset
@@ -365,6 +491,8 @@ TEST(SetupFlow, AnotherVersionStartsFromTheDefaults) {
   Config old = DefaultsAnswered();
   SetFieldText(old.ConfigVersion, "27");
   old.ScrollbackLines = 700;
+  old.TimeFlags = 7;  // nor do its answers mark the buttons
+  old.Bios8088Fix = -1;
   rig.dir.Write("VH2PLUS.CFG", ConfigBytes(old));
   rig.Enter();
   const std::size_t box = rig.Mark();
