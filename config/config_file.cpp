@@ -27,7 +27,9 @@ ConfigLoadResult LoadConfig(Files& files, std::string_view name, Config& cfg) {
 }
 
 bool WriteConfigFile(Files& files, std::string_view name, const Config& cfg) {
-  return files.ReplaceContents(name, ConfigBytes(cfg));
+  // The operator may keep the configuration elsewhere behind a link: the file it leads to is
+  // saved.
+  return files.ReplaceContents(name, ConfigBytes(cfg), LinkUse::kFollow);
 }
 
 std::string ConfigFileName(const std::vector<std::string>& args) {

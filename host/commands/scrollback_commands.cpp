@@ -52,7 +52,10 @@ void WriteLinesFile(Host& host, const std::string& name, const std::vector<std::
   Files& files = *host.platform.files;
   int error = 0;
   try {
-    if (!files.ReplaceContents(name, TextLinesContents(lines))) error = files.LastError();
+    // A link that another user left under the name is replaced, never written through.
+    if (!files.ReplaceContents(name, TextLinesContents(lines), LinkUse::kReplace)) {
+      error = files.LastError();
+    }
   } catch (const std::bad_alloc&) {
     error = kDosOutOfMemory;
   }

@@ -162,7 +162,8 @@ std::string TextLinesContents(const std::vector<std::string>& lines) {
 }
 
 bool SaveTextLines(Files& files, std::string_view name, const std::vector<std::string>& lines) {
-  return files.ReplaceContents(name, TextLinesContents(lines));
+  // An edited file is the one the operator opened, wherever a link leads.
+  return files.ReplaceContents(name, TextLinesContents(lines), LinkUse::kFollow);
 }
 
 void EditBuffer(Host& host) {

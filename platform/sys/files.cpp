@@ -312,13 +312,12 @@ bool LinuxFiles::Rename(std::string_view from, std::string_view to) {
   return Ok();
 }
 
-bool LinuxFiles::ReplaceContents(std::string_view name, std::string_view data) {
+bool LinuxFiles::ReplaceContents(std::string_view name, std::string_view data, LinkUse links) {
   NativePath p = ResolveDosPath(drives_, name);
   if (p.dosError != 0) return Fail(p.dosError);
   std::string target = p.path;
-  // Replace what a symbolic link points at, not the link itself.
   struct stat lst;
-  if (lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+  if (links == LinkUse::kFollow && lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     if (char* real = realpath(target.c_str(), nullptr)) {
       target = real;
       std::free(real);
@@ -372,6 +371,30 @@ std::int64_t LinuxFiles::FreeSpace(char drive) {
   if (statvfs(drives_.roots[index].c_str(), &vfs) != 0) return FailErrno(errno, {}), -1;
   Ok();
   return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+}
+
+std::int64_t LinuxFiles::FreeSpaceAt(std::string_view dir) {
+  NativePath p = ResolveDosPath(drives_, dir);
+  if (p.dosError != 0) return Fail(p.dosError), -1;
+  struct statvfs vfs;
+  if (statvfs(p.path.c_str(), &vfs) != 0) return FailErrno(errno, p.path), -1;
+  Ok();
+  return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+}
+
+std::string LinuxFiles::KindOf(std::string_view name) {
+  NativePath p = ResolveDosPath(drives_, name);
+  if (p.dosError != 0) return Fail(p.dosError), std::string{};
+  struct stat st;
+  // Where the name leads: a link to a FIFO is as much a FIFO to whoever opens it.
+  if (stat(p.path.c_str(), &st) != 0) return Ok(), std::string{};
+  Ok();
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "not a plain file";
 }
 
 char LinuxFiles::CurrentDrive() {

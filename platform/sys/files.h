@@ -23,6 +23,12 @@ enum class FileMode {
   Random,  // read and write without truncating, created when missing
 };
 
+// What ReplaceContents does with a symbolic link at the name it replaces.
+enum class LinkUse {
+  kFollow,   // replace the file the link leads to
+  kReplace,  // replace the link itself, never its target
+};
+
 struct DirEntry {
   std::string name;  // as the directory spells it
   bool isDirectory = false;
@@ -62,10 +68,17 @@ class Files {
   virtual bool Delete(std::string_view name) = 0;
   virtual bool Rename(std::string_view from, std::string_view to) = 0;
   // Replaces the file's whole contents so that a crash or a full disk leaves either the old or
-  // the new contents, never a truncated file.
-  virtual bool ReplaceContents(std::string_view name, std::string_view data) = 0;
+  // the new contents, never a truncated file. A symbolic link at `name` is followed (the
+  // operator's own link to a file kept elsewhere) or replaced by the new file, as `links` says.
+  virtual bool ReplaceContents(std::string_view name, std::string_view data, LinkUse links) = 0;
   // Free bytes on a drive ('A' to 'Z'); -1 on failure.
   virtual std::int64_t FreeSpace(char drive) = 0;
+  // Free bytes on the filesystem that holds the directory `dir` (a directory may be a mount of
+  // its own); -1 on failure.
+  virtual std::int64_t FreeSpaceAt(std::string_view dir) = 0;
+  // What stands at `name` when it is not a regular file: "a FIFO", "a directory", "a device",
+  // "a socket"; empty for a regular file, a link that leads to one, a dangling link or nothing.
+  virtual std::string KindOf(std::string_view name) = 0;
   // The current drive letter and directory as the operator sees them ("C:\RADIO").
   virtual char CurrentDrive() = 0;
   virtual std::string CurrentDirectory() = 0;
@@ -96,8 +109,10 @@ class LinuxFiles : public Files {
   bool Close(int handle) override;
   bool Delete(std::string_view name) override;
   bool Rename(std::string_view from, std::string_view to) override;
-  bool ReplaceContents(std::string_view name, std::string_view data) override;
+  bool ReplaceContents(std::string_view name, std::string_view data, LinkUse links) override;
   std::int64_t FreeSpace(char drive) override;
+  std::int64_t FreeSpaceAt(std::string_view dir) override;
+  std::string KindOf(std::string_view name) override;
   char CurrentDrive() override;
   std::string CurrentDirectory() override;
   bool ChangeDirectory(std::string_view dir) override;

@@ -151,7 +151,7 @@ bool MemoryFiles::Rename(std::string_view from, std::string_view to) {
   return Ok();
 }
 
-bool MemoryFiles::ReplaceContents(std::string_view name, std::string_view data) {
+bool MemoryFiles::ReplaceContents(std::string_view name, std::string_view data, LinkUse) {
   files[std::string(name)] = std::string(data);
   written.insert(std::string(name));
   return Ok();
@@ -160,6 +160,18 @@ bool MemoryFiles::ReplaceContents(std::string_view name, std::string_view data) 
 std::int64_t MemoryFiles::FreeSpace(char) {
   Ok();
   return freeSpace;
+}
+
+// Memory holds one filesystem: every directory has the same room.
+std::int64_t MemoryFiles::FreeSpaceAt(std::string_view) {
+  Ok();
+  return freeSpace;
+}
+
+// Memory holds plain files only.
+std::string MemoryFiles::KindOf(std::string_view) {
+  Ok();
+  return {};
 }
 
 std::vector<DirEntry> MemoryFiles::List(std::string_view) {

@@ -38,8 +38,10 @@ class MemoryFiles : public Files {
   bool Close(int handle) override;
   bool Delete(std::string_view name) override;
   bool Rename(std::string_view from, std::string_view to) override;
-  bool ReplaceContents(std::string_view name, std::string_view data) override;
+  bool ReplaceContents(std::string_view name, std::string_view data, LinkUse links) override;
   std::int64_t FreeSpace(char drive) override;
+  std::int64_t FreeSpaceAt(std::string_view dir) override;
+  std::string KindOf(std::string_view name) override;
   char CurrentDrive() override { return 'C'; }
   std::string CurrentDirectory() override { return "C:\\"; }
   bool ChangeDirectory(std::string_view) override { return true; }

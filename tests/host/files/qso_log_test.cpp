@@ -99,10 +99,12 @@ class FaultyFiles : public Files {
   bool Rename(std::string_view from, std::string_view to) override {
     return Pass(real_.Rename(from, to));
   }
-  bool ReplaceContents(std::string_view name, std::string_view data) override {
-    return Pass(real_.ReplaceContents(name, data));
+  bool ReplaceContents(std::string_view name, std::string_view data, LinkUse links) override {
+    return Pass(real_.ReplaceContents(name, data, links));
   }
   std::int64_t FreeSpace(char drive) override { return Pass(real_.FreeSpace(drive)); }
+  std::int64_t FreeSpaceAt(std::string_view dir) override { return Pass(real_.FreeSpaceAt(dir)); }
+  std::string KindOf(std::string_view name) override { return Pass(real_.KindOf(name)); }
   char CurrentDrive() override { return Pass(real_.CurrentDrive()); }
   std::string CurrentDirectory() override { return Pass(real_.CurrentDirectory()); }
   bool ChangeDirectory(std::string_view dir) override { return Pass(real_.ChangeDirectory(dir)); }

@@ -275,7 +275,8 @@ TEST_F(FilesTest, FailedReplaceLeavesTheOldFileAndNoTemporaryOne) {
     rlimit small = saved;
     small.rlim_cur = c.limit;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = files_->ReplaceContents("C:\\SAVE.TXT", std::string(c.bytes, 'n'));
+    const bool ok =
+        files_->ReplaceContents("C:\\SAVE.TXT", std::string(c.bytes, 'n'), LinkUse::kFollow);
     const int error = files_->LastError();
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_FALSE(ok);
