@@ -1,5 +1,6 @@
 // rigprep: the set-up program. Builds the Linux platform (clock, files, terminal, keyboard),
 // runs the set-up questions on it and gives the terminal back before anything is printed.
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,11 +16,18 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/dos_path.h"
 #include "platform/sys/files.h"
+#include "platform/sys/signal_pipe.h"
 #include "platform/version.h"
 #include "rigprep/setup_flow.h"
 
 namespace vh {
 namespace {
+
+// Thrown by the first wait after a signal that ends the program; not a std::exception, so
+// nothing on the way catches it as an error.
+struct EndedBySignal {
+  int signal = 0;
+};
 
 constexpr const char* kUsage =
     "Usage: rigprep [CONFIGURATION]\n"
@@ -73,6 +81,9 @@ int Run(const std::vector<std::string>& args) {
   // A save past a file-size limit fails with "Disk is full" instead of ending the program with
   // the terminal left raw.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Whatever ends the program gives the terminal back first. Set before the terminal library
+  // starts, which then leaves these signals to us (it would restore on two of them only).
+  InstallSignalPipe({SIGHUP, SIGINT, SIGQUIT, SIGTERM});
 
   LinuxClock clock;
   LinuxFiles files(DriveMapFromEnvironment(StartDirectory()));
@@ -95,6 +106,17 @@ int Run(const std::vector<std::string>& args) {
   platform.screen = &screen;
   AttachInput(platform, input);
   SetScreenRows(screen, 25);
+  // The signal is acted on in the next wait: never in the middle of writing the file.
+  WaitSource signals;
+  signals.kind = kWakeSignal;
+  signals.fd = SignalPipeFd();
+  signals.events = POLLIN;
+  signals.serviceInEveryWait = true;
+  signals.ready = [] {
+    if (const int signal = TakeSignal(); signal != 0) throw EndedBySignal{signal};
+    return false;
+  };
+  if (signals.fd >= 0) RegisterWaitSource(platform, &signals);
 
   Setup setup;
   setup.configName = ConfigFileName(args);
@@ -105,6 +127,12 @@ int Run(const std::vector<std::string>& args) {
     RestoreTerminal(session);
     std::fprintf(stderr, "%s\n", exit.text.c_str());
     return exit.code;
+  } catch (const EndedBySignal& ended) {
+    RestoreTerminal(session);
+    // Ended as the signal would have ended it, so whoever started rigprep can tell.
+    std::signal(ended.signal, SIG_DFL);
+    std::raise(ended.signal);
+    return 128 + ended.signal;
   }
   RestoreTerminal(session);
   if (!outcome.text.empty()) std::printf("%s\n", outcome.text.c_str());

@@ -1,8 +1,10 @@
-// SIGHUP and SIGTERM end the run in order: the handler only writes the signal number into a
-// self-pipe (the one piece of process-wide state the program has); a wait source on the pipe,
-// serviced in every wait, throws TerminationSignal into whatever waits next, also a dialog.
-// The run then restores the TNC without asking anything (core/shutdown.h).
+// SIGHUP and SIGTERM end the run in order: their handler only notes them in the signal pipe
+// (platform/sys/signal_pipe.h); a wait source on the pipe, serviced in every wait, throws
+// TerminationSignal into whatever waits next, also a dialog. The run then restores the TNC
+// without asking anything (core/shutdown.h).
 #pragma once
+
+#include "platform/sys/signal_pipe.h"
 
 namespace vh {
 
@@ -16,10 +18,6 @@ struct TerminationSignal {
 
 // Creates the pipe and installs the handlers for SIGHUP and SIGTERM (once per process).
 bool InstallSignalHandlers();
-
-// What the handler does: records the signal in the pipe. Async-signal-safe; tests call it to
-// stand in for a real signal.
-void NoteSignal(int signal);
 
 // Adds the pipe to every wait of this Host's platform, and takes it away again.
 void WatchSignals(Host& host);

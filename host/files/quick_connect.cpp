@@ -8,6 +8,10 @@ namespace vh {
 std::string LoadQuickConnect(Files& files, QuickConnectList& list) {
   list.entries.assign(1, std::string());
   if (!files.Exists(kQuickConnectFile)) return {};
+  // A FIFO or a device would be opened for nothing, or wait for a writer.
+  if (const std::string kind = files.KindOf(kQuickConnectFile); !kind.empty()) {
+    return NotAFileNotice(kQuickConnectFile, kind);
+  }
   int handle = files.Open(kQuickConnectFile, FileMode::Input);
   if (handle == 0) return {};
   TextReadBudget budget;

@@ -28,8 +28,6 @@
 // in a notice.
 #pragma once
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,20 +35,45 @@ namespace vh {
 
 struct Host;
 
-struct TraceFileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// The trace's descriptor, closed with its owner; false while the trace is off.
+struct TraceOutput {
+  int fd = -1;
+  TraceOutput() = default;
+  TraceOutput(const TraceOutput&) = delete;
+  TraceOutput& operator=(const TraceOutput&) = delete;
+  TraceOutput(TraceOutput&& other) noexcept : fd(other.fd) { other.fd = -1; }
+  TraceOutput& operator=(TraceOutput&& other) noexcept {
+    if (this != &other) {
+      reset(other.fd);
+      other.fd = -1;
+    }
+    return *this;
+  }
+  ~TraceOutput() { reset(); }
+  explicit operator bool() const { return fd >= 0; }
+  // Closes the descriptor held and takes `next` (-1: none).
+  void reset(int next = -1);
 };
 
 struct TraceFile {
-  std::unique_ptr<std::FILE, TraceFileCloser> out;  // the open file; null while the trace is off
-  std::string path;                                 // as VARNHOLD_TRACE named it
+  TraceOutput out;        // the open file; off while the trace is off
+  std::string path;       // as VARNHOLD_TRACE named it
   std::string failure;    // why the file cannot be opened or written; empty while all is well
   std::size_t cause = 0;  // where in `failure` the words after the path begin
   bool failureReported = false;  // the notice about `failure` has been shown
+  // A FIFO or a terminal is written without waiting for its reader: what it cannot take at
+  // once waits here (a line is never torn), and a line that would make this too long is
+  // dropped, reported once.
+  bool reader = false;    // the file is a FIFO or a terminal
+  std::string backlog;    // bytes of whole lines not yet taken by the reader
+  long long dropped = 0;  // lines dropped while the reader was behind
+  bool dropReported = false;
 };
 
 // Opens `path` for appending and writes the run's first line. False (with `failure` set) when
-// the file cannot be opened or written. An empty path leaves the trace off without a word.
+// the file cannot be opened or written. Nothing here waits for another process: a FIFO without
+// a reader, or anything else that is neither a regular file, a FIFO nor a terminal, is refused.
+// An empty path leaves the trace off without a word.
 bool OpenTraceFile(Host& host, const std::string& path);
 
 // Appends a line for bytes sent to the TNC; `status` is the port's answer to the write, and a
@@ -59,8 +82,9 @@ void TraceFileSent(Host& host, std::string_view bytes, int status = 0);
 // Appends a line for bytes received from the TNC.
 void TraceFileReceived(Host& host, std::string_view bytes);
 
-// Shows the notice about a trace file that cannot be written, once per run; nothing when the
-// file is well or the notice was shown. Needs the screen.
+// Shows the notice about a trace file that cannot be written, once per run, and the one about
+// lines dropped for a slow reader; nothing when the file is well or the notice was shown.
+// Needs the screen.
 void ReportTraceFileFailure(Host& host);
 
 // The bytes in the file's notation: printable ASCII as itself, any other byte as <XX>.

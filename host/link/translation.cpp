@@ -58,6 +58,11 @@ void LoadTable(Host& host, std::string_view name, const char* direction, bool ac
   if (host.platform.files == nullptr) return;  // a platform without files has none to load
   Files& files = *host.platform.files;
   if (!files.Exists(name)) return;
+  // A FIFO or a device would be opened for nothing, or wait for a writer.
+  if (const std::string kind = files.KindOf(name); !kind.empty()) {
+    PassingNotice(host, NotAFileNotice(name, kind), kMisformedSeconds);
+    return;
+  }
   PassingNotice(
       host,
       std::string(direction) + "Translation Loading" + (active ? " and Active" : " but Inactive"),

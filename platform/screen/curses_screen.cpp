@@ -84,14 +84,16 @@ void CursesScreen::Render(bool force) {
   if (!force && now - lastRenderMicros_ < kMinRenderGapMicros) return;
   lastRenderMicros_ = now;
 
-  if (session_.resized) {
+  const bool resized = session_.resized;
+  if (resized) {
     session_.resized = false;
     shown_.clear();
     clearok(curscr, TRUE);
     erase();
   }
   if (LINES < grid.rows || COLS < grid.cols) {
-    if (!tooSmall_) ShowTooSmall();
+    // A resize has wiped the notice too: from one small size to another it is drawn again.
+    if (!tooSmall_ || resized) ShowTooSmall();
     tooSmall_ = true;
     shown_.clear();
     return;

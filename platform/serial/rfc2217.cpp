@@ -4,12 +4,22 @@ namespace vh {
 
 namespace {
 
+// The longest sub-negotiation taken, far more than any COM port answer or terminal-type
+// string: one that runs past it without IAC SE would swallow the rest of the connection.
+constexpr std::size_t kSubLimit = 4096;
+
 constexpr const char* kBinaryRefused =
     "the far end refuses telnet binary transmission (TRANSMIT-BINARY), which the TNC's frames "
     "need. A raw TCP port is written tcp:HOST:PORT";
 constexpr const char* kComPortRefused =
     "the far end does not offer the COM port control of RFC 2217, so the far port's speed and "
     "flow control cannot be set. A raw TCP port is written tcp:HOST:PORT";
+
+// Why a sub-negotiation that runs past kSubLimit is refused.
+std::string SubUnended() {
+  return "the far end began a telnet sub-negotiation and sent more than " +
+         std::to_string(kSubLimit) + " bytes without ending it";
+}
 
 std::string Negotiation(unsigned char verb, unsigned char option) {
   return std::string{static_cast<char>(kTelnetIac), static_cast<char>(verb),
@@ -42,8 +52,17 @@ TelnetOption* TheirOption(Rfc2217State& s, unsigned char option) {
   }
 }
 
-void Refuse(Rfc2217State& s, const char* why) {
+void Refuse(Rfc2217State& s, const std::string& why) {
   if (s.refusal.empty()) s.refusal = why;
+}
+
+// One more byte of the sub-negotiation under way.
+void SubByte(Rfc2217State& s, char c) {
+  if (s.sub.size() < kSubLimit) {
+    s.sub += c;
+  } else {
+    Refuse(s, SubUnended());
+  }
 }
 
 // A negotiation from the far end. Only a change of state is answered, so two peers never
@@ -102,9 +121,9 @@ std::string Rfc2217Offer(Rfc2217State& s) {
 
 void Rfc2217Receive(Rfc2217State& s, std::string_view raw, std::string& data, std::string& reply) {
   using Parse = Rfc2217State::Parse;
-  // A sub-negotiation longer than any COM port answer is cut: its tail cannot matter.
-  constexpr std::size_t kSubLimit = 64;
   for (const char c : raw) {
+    // A refused connection is ended: what follows is not read as data or as requests.
+    if (!s.refusal.empty()) return;
     const unsigned char b = static_cast<unsigned char>(c);
     switch (s.parse) {
       case Parse::kData:
@@ -135,13 +154,13 @@ void Rfc2217Receive(Rfc2217State& s, std::string_view raw, std::string& data, st
       case Parse::kSub:
         if (b == kTelnetIac) {
           s.parse = Parse::kSubIac;
-        } else if (s.sub.size() < kSubLimit) {
-          s.sub += c;
+        } else {
+          SubByte(s, c);
         }
         break;
       case Parse::kSubIac:
         if (b == kTelnetIac) {
-          if (s.sub.size() < kSubLimit) s.sub += c;
+          SubByte(s, c);
           s.parse = Parse::kSub;
         } else if (b == kTelnetSe) {
           SubNegotiation(s);

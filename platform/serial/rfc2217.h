@@ -7,7 +7,8 @@
 // Bytes on the connection (IAC = 255):
 //   IAC IAC                     one data byte 255 (both ways)
 //   IAC WILL|WONT|DO|DONT opt   option negotiation (251, 252, 253, 254)
-//   IAC SB 44 code value IAC SE COM port sub-negotiation (250 ... 240); 255 in the value doubled
+//   IAC SB 44 code value IAC SE COM port sub-negotiation (250 ... 240); 255 in the value doubled;
+//                               one without IAC SE within 4096 bytes ends the connection
 //   IAC other                   NOP, GA and the like: ignored
 // Options: TRANSMIT-BINARY 0 and SUPPRESS-GO-AHEAD 3 both ways, COM-PORT-OPTION 44 from us.
 // Without BINARY a telnet peer may change CR and drop bytes; the TNC's frames need every byte
@@ -69,7 +70,7 @@ struct Rfc2217State {
   enum class Parse : std::uint8_t { kData, kIac, kVerb, kSub, kSubIac };
   Parse parse = Parse::kData;
   unsigned char verb = 0;  // the WILL/WONT/DO/DONT waiting for its option byte
-  std::string sub;         // the sub-negotiation so far, 255s undoubled
+  std::string sub;         // the sub-negotiation so far, 255s undoubled; at most 4096 bytes
   // Our side (we send binary, we suppress go-ahead, we speak COM-PORT-OPTION) and theirs.
   TelnetOption ourBinary = TelnetOption::kOff;
   TelnetOption ourSga = TelnetOption::kOff;
@@ -86,7 +87,8 @@ struct Rfc2217State {
 // Our opening offers: WILL and DO for BINARY and SGA, WILL COM-PORT-OPTION.
 std::string Rfc2217Offer(Rfc2217State& s);
 // Takes bytes from the connection: data bytes are appended to `data`, the answers the far end
-// is owed to `reply`. A refusal of BINARY or COM-PORT-OPTION sets s.refusal.
+// is owed to `reply`. A refusal of BINARY or COM-PORT-OPTION, or a sub-negotiation that runs
+// past 4096 bytes without its end, sets s.refusal; nothing after a refusal is read.
 void Rfc2217Receive(Rfc2217State& s, std::string_view raw, std::string& data, std::string& reply);
 // The offers are settled: binary both ways and the COM port option agreed.
 bool Rfc2217Ready(const Rfc2217State& s);

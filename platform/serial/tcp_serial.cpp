@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "platform/input/input.h"
 #include "platform/input/keys.h"
@@ -28,6 +29,15 @@ constexpr std::int64_t kQuietTicks = 4;
 // The most FlushInput throws away in one call, so a TNC that never stops cannot hold it.
 constexpr std::size_t kFlushLimit = 65536;
 constexpr std::size_t kReceiveChunk = 4096;
+// Data that comes while the negotiation is not settled is kept, as much as the receive ring
+// holds, for the first reads after it.
+constexpr std::size_t kEarlyDataLimit = 3072;
+// The most that may wait here for the socket once telnet answers join it. A far end that asks
+// and never reads would pile its answers up without end, ahead of everything typed.
+constexpr std::size_t kHeldOutLimit = 8192;
+// The most of the caller's bytes one Write takes: escaped, what the socket leaves of them fills
+// at most half the bound, so a far end that reads slowly still gets its answers.
+constexpr std::size_t kWriteTake = kHeldOutLimit / 4;
 
 // The cause as the end of a sentence, with a hint where the cause alone does not say what to do.
 std::string Cause(int err) {
@@ -180,11 +190,26 @@ bool TcpSerialDevice::Connect(const NetPortName& net, std::int64_t deadline, Con
 
 bool TcpSerialDevice::Negotiate(std::int64_t deadline, ConnectScreen& screen, std::string& error) {
   const std::string where = name_ + " (" + address_ + ")";
+  const std::string noAnswer =
+      "Cannot use " + where +
+      ": no answer to the telnet negotiation within 10 seconds. Is it a "
+      "telnet port with RFC 2217? A raw TCP port is written tcp:HOST:PORT.";
   Send(Rfc2217Offer(telnet_));
   for (;;) {
-    std::string data;
-    const long got = Flush() ? Receive(data, kReceiveChunk) : -1;
-    pendingIn_ += data;
+    // Asked on every round, not only when waiting: a far end that never stops sending would
+    // keep this loop from ever waiting.
+    if (platform_.clock->Micros() >= deadline) {
+      error = noAnswer;
+      return false;
+    }
+    // While the early data fill their room the socket is not read: TCP holds the far end.
+    const std::size_t room = kEarlyDataLimit - pendingIn_.size();
+    long got = 0;
+    if (!Flush()) {
+      got = -1;
+    } else if (room > 0) {
+      got = Receive(pendingIn_, room);
+    }
     if (!telnet_.refusal.empty()) {
       error = "Cannot use " + where + ": " + telnet_.refusal + ".";
       return false;
@@ -199,15 +224,14 @@ bool TcpSerialDevice::Negotiate(std::int64_t deadline, ConnectScreen& screen, st
     }
     if (Rfc2217Ready(telnet_)) return true;
     if (got > 0) continue;
-    const short events = static_cast<short>(POLLIN | (pendingOut_.empty() ? 0 : POLLOUT));
+    const short events =
+        static_cast<short>((room > 0 ? POLLIN : 0) | (pendingOut_.empty() ? 0 : POLLOUT));
     switch (WaitForSocket(events, deadline, screen)) {
       case WaitOutcome::kCancelled:
         error = "Connecting to " + where + " was given up (Esc).";
         return false;
       case WaitOutcome::kTimedOut:
-        error = "Cannot use " + where +
-                ": no answer to the telnet negotiation within 10 seconds. Is it a telnet "
-                "port with RFC 2217? A raw TCP port is written tcp:HOST:PORT.";
+        error = noAnswer;
         return false;
       case WaitOutcome::kReady:
         break;
@@ -219,7 +243,9 @@ TcpSerialDevice::WaitOutcome TcpSerialDevice::WaitForSocket(short events, std::i
                                                             ConnectScreen& screen) {
   WaitSource source;
   source.kind = (events & POLLIN) ? kWakeSerialReadable : kWakeSerialWritable;
-  source.fd = fd_;
+  // Without events only a key or the time ends the wait: a hang-up that is not to be read yet
+  // would end every poll at once.
+  source.fd = events != 0 ? fd_ : -1;
   source.events = events;
   struct Registered {
     Platform& platform;
@@ -233,7 +259,7 @@ TcpSerialDevice::WaitOutcome TcpSerialDevice::WaitForSocket(short events, std::i
     // Asked directly as well: the wait ends on the socket, on a key or on time, and only the
     // socket itself can say it is ready.
     pollfd p{fd_, events, 0};
-    if (poll(&p, 1, 0) > 0) return WaitOutcome::kReady;
+    if (events != 0 && poll(&p, 1, 0) > 0) return WaitOutcome::kReady;
     const std::int64_t left = deadline - platform_.clock->Micros();
     if (left <= 0) return WaitOutcome::kTimedOut;
     std::int64_t ticks = std::max<std::int64_t>(1, MicrosToTicks(left));
@@ -257,6 +283,7 @@ void TcpSerialDevice::Close() {
   fd_ = -1;
   pendingOut_.clear();
   pendingIn_.clear();
+  ended_.clear();
 }
 
 bool TcpSerialDevice::SetLine(const SerialLine& line) {
@@ -267,6 +294,10 @@ bool TcpSerialDevice::SetLine(const SerialLine& line) {
 }
 
 bool TcpSerialDevice::Flush() {
+  if (!ended_.empty()) {
+    lastError_ = ended_;
+    return false;
+  }
   while (!pendingOut_.empty()) {
     const ssize_t put = send(fd_, pendingOut_.data(), pendingOut_.size(), MSG_NOSIGNAL);
     if (put > 0) {
@@ -282,13 +313,34 @@ bool TcpSerialDevice::Flush() {
 }
 
 void TcpSerialDevice::Send(const std::string& bytes) {
-  if (fd_ < 0) return;
+  if (fd_ < 0 || !ended_.empty()) return;
   pendingOut_ += bytes;
   // A failure shows at the next Read or Write, which can report it.
   Flush();
 }
 
+void TcpSerialDevice::Answer(const std::string& reply) {
+  if (!Flush()) return;
+  if (pendingOut_.size() + reply.size() > kHeldOutLimit) {
+    End("the far end does not read the answers to its telnet requests (more than " +
+        std::to_string(kHeldOutLimit) + " bytes of them wait for it)");
+    return;
+  }
+  Send(reply);
+}
+
+void TcpSerialDevice::End(const std::string& cause) {
+  ended_ = lastError_ = cause;
+  pendingOut_.clear();
+  // The descriptor stays until Close, so the caller's wait sources stay valid.
+  shutdown(fd_, SHUT_RDWR);
+}
+
 long TcpSerialDevice::Receive(std::string& data, std::size_t most) {
+  if (!ended_.empty()) {
+    lastError_ = ended_;
+    return -1;
+  }
   char raw[kReceiveChunk];
   const std::size_t want = std::min(most, sizeof raw);
   for (;;) {
@@ -299,14 +351,14 @@ long TcpSerialDevice::Receive(std::string& data, std::size_t most) {
       } else {
         std::string reply;
         Rfc2217Receive(telnet_, std::string_view(raw, static_cast<std::size_t>(got)), data, reply);
-        if (!reply.empty()) Send(reply);
+        if (!reply.empty()) Answer(reply);
+        if (!ended_.empty()) return -1;
       }
       return static_cast<long>(got);
     }
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-    lastError_ =
-        got == 0 ? std::string("connection closed") : std::string(strerror(errno));
+    lastError_ = got == 0 ? std::string("connection closed") : std::string(strerror(errno));
     return -1;
   }
 }
@@ -341,6 +393,7 @@ long TcpSerialDevice::Write(const char* data, std::size_t n) {
   if (fd_ < 0) return -1;
   if (!Flush()) return -1;
   if (!pendingOut_.empty()) return 0;  // the socket is full
+  if (protocol_ == NetProtocol::kRfc2217) n = std::min(n, kWriteTake);
   const std::string escaped = protocol_ == NetProtocol::kRfc2217
                                   ? Rfc2217Escape(std::string_view(data, n))
                                   : std::string(data, n);

@@ -11,6 +11,12 @@
 // - OutputQueued() is what the server has not acknowledged yet (SIOCOUTQ) plus what this
 //   device took but could not write; what the server and the far port hold is not seen.
 // - A closed or broken connection is a device that has gone away (-1 from Read or Write).
+// - A far end that does not keep to telnet is held within bounds. Data that comes before the
+//   negotiation is settled waits in 3072 bytes, the receive ring's size; while they are full
+//   the socket is not read and TCP holds the far end, and the 10 seconds hold however fast it
+//   sends. Answers to its requests wait for it up to 8 KB in all; past that, as past a
+//   sub-negotiation that does not end (rfc2217.h), the connection is ended and the cause is
+//   what Read, Write and the open report.
 // - RTS is left to the far port's hardware flow control (SetRts does nothing); over raw TCP the
 //   line's settings are the server's, and there are no modem lines (CTS reads as set).
 #pragma once
@@ -61,6 +67,9 @@ class TcpSerialDevice : public SerialDevice {
 
   // The telnet state of an rfc2217: connection, for tests.
   const Rfc2217State& Telnet() const { return telnet_; }
+  // What waits here for the socket, and the data kept from the negotiation, for tests.
+  std::size_t HeldOut() const { return pendingOut_.size(); }
+  std::size_t HeldIn() const { return pendingIn_.size(); }
 
  private:
   enum class WaitOutcome { kReady, kCancelled, kTimedOut };
@@ -76,6 +85,10 @@ class TcpSerialDevice : public SerialDevice {
   // Hands pendingOut_ to the socket as far as it takes it; false when the connection failed.
   bool Flush();
   void Send(const std::string& bytes);
+  // Sends the answers telnet requests are owed, or ends the connection when too much waits.
+  void Answer(const std::string& reply);
+  // Ends the connection for `cause`, which every later call reports.
+  void End(const std::string& cause);
 
   Platform& platform_;
   std::string hostsFile_;
@@ -85,7 +98,8 @@ class TcpSerialDevice : public SerialDevice {
   int fd_ = -1;
   std::string lastError_;
   std::string pendingOut_;  // taken from the caller (or telnet answers) but not yet in the socket
-  std::string pendingIn_;   // data that arrived during the negotiation
+  std::string pendingIn_;   // data that arrived during the negotiation, at most 3072 bytes
+  std::string ended_;       // why this device ended the connection itself; empty while it did not
   Rfc2217State telnet_;
 };
 

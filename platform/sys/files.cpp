@@ -46,6 +46,37 @@ bool WriteAll(int fd, const char* data, std::size_t n) {
   return true;
 }
 
+// OpenRegularFd's answer for a name that leads to something other than a regular file.
+constexpr int kNotRegular = -2;
+
+// Opens a descriptor without waiting for another process (a FIFO's open waits for its other
+// end) and keeps it only for a regular file, which then reads and writes as if opened
+// normally. Returns it, kNotRegular, or -1 with errno set.
+int OpenRegularFd(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  // A write-only open of a FIFO that nobody reads fails at once like this.
+  if (fd < 0) return errno == ENXIO ? kNotRegular : -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kNotRegular;
+  }
+  int fl = fcntl(fd, F_GETFL);
+  if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
 mode_t DefaultFileMode() {
   mode_t mask = umask(0);
   umask(mask);
@@ -89,7 +120,7 @@ bool LinuxFiles::Exists(std::string_view name) {
   NativePath p = ResolveDosPath(drives_, name);
   if (p.dosError != 0) return Fail(p.dosError);
   struct stat st;
-  if (stat(p.path.c_str(), &st) != 0) {
+  if (lstat(p.path.c_str(), &st) != 0) {
     // A missing file is an answer, not an error.
     if (errno == ENOENT || errno == ENOTDIR) {
       Ok();
@@ -98,6 +129,8 @@ bool LinuxFiles::Exists(std::string_view name) {
     return FailErrno(errno, p.path);
   }
   Ok();
+  // A dangling link is something a new file would replace, so it counts as there.
+  if (S_ISLNK(st.st_mode) && stat(p.path.c_str(), &st) != 0) return true;
   return !S_ISDIR(st.st_mode);
 }
 
@@ -114,37 +147,73 @@ std::int64_t LinuxFiles::Size(std::string_view name) {
 bool LinuxFiles::Create(std::string_view name) {
   NativePath p = ResolveDosPath(drives_, name);
   if (p.dosError != 0) return Fail(p.dosError);
-  int fd = ::open(p.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return FailErrno(errno, p.path);
+  int fd = OpenPath(p.path, O_WRONLY | O_TRUNC, AtName::kNewFile);
+  if (fd < 0) return false;
   ::close(fd);
   return Ok();
+}
+
+int LinuxFiles::OpenPath(const std::string& path, int flags, AtName atName) {
+  // The name is looked at first so that a device is never opened (opening a serial port
+  // raises its control lines); the descriptor's own fstat still settles what it is. A name
+  // that changes between the look and the open is looked at again.
+  int err = EBUSY;  // a name that keeps changing under us
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT || atName == AtName::kExisting) return FailErrno(errno, path), -1;
+      // O_EXCL: a link slipped in since the look is not followed but reported as EEXIST.
+      int fd = OpenRegularFd(path, flags | O_CREAT | O_EXCL | O_NOFOLLOW);
+      if (fd == kNotRegular) return Fail(kDosAccessDenied), -1;
+      if (fd >= 0) return fd;
+      err = errno;
+      if (err != EEXIST) return FailErrno(err, path), -1;
+      continue;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (atName == AtName::kNewFile) {
+        // A new file takes the link's place; whatever the link leads to stays as it is.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return FailErrno(errno, path), -1;
+        continue;
+      }
+      // Followed only to something that exists: never create a file through a link.
+      if (stat(path.c_str(), &st) != 0) return FailErrno(errno, path), -1;
+      if (!S_ISREG(st.st_mode)) return Fail(kDosAccessDenied), -1;
+      int fd = OpenRegularFd(path, flags);
+      if (fd == kNotRegular) return Fail(kDosAccessDenied), -1;
+      if (fd < 0) return FailErrno(errno, path), -1;
+      return fd;
+    }
+    if (!S_ISREG(st.st_mode)) return Fail(kDosAccessDenied), -1;
+    int fd = OpenRegularFd(path, flags | (atName == AtName::kExisting ? 0 : O_NOFOLLOW));
+    if (fd == kNotRegular) return Fail(kDosAccessDenied), -1;
+    if (fd >= 0) return fd;
+    err = errno;
+    // Gone, or turned into a link, since the look.
+    if (err != ENOENT && err != ELOOP) return FailErrno(err, path), -1;
+  }
+  return FailErrno(err, path), -1;
 }
 
 int LinuxFiles::Open(std::string_view name, FileMode mode) {
   NativePath p = ResolveDosPath(drives_, name);
   if (p.dosError != 0) return Fail(p.dosError), 0;
-  int flags = O_CLOEXEC;
+  int fd = -1;
   switch (mode) {
     case FileMode::Input:
-      flags |= O_RDONLY;
+      fd = OpenPath(p.path, O_RDONLY, AtName::kExisting);
       break;
     case FileMode::Output:
-      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      fd = OpenPath(p.path, O_WRONLY | O_TRUNC, AtName::kNewFile);
       break;
     case FileMode::Append:
-      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      fd = OpenPath(p.path, O_WRONLY | O_APPEND, AtName::kExistingOrCreated);
       break;
     case FileMode::Random:
-      flags |= O_RDWR | O_CREAT;
+      fd = OpenPath(p.path, O_RDWR, AtName::kExistingOrCreated);
       break;
   }
-  int fd = ::open(p.path.c_str(), flags, 0666);
-  if (fd < 0) return FailErrno(errno, p.path), 0;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return Fail(kDosAccessDenied), 0;
-  }
+  if (fd < 0) return 0;
   int handle = nextHandle_++;
   if (nextHandle_ == INT_MAX) nextHandle_ = 1;
   open_[handle].fd = fd;
@@ -324,7 +393,10 @@ bool LinuxFiles::ReplaceContents(std::string_view name, std::string_view data, L
     }
   }
   struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
+  bool exists =
+      (links == LinkUse::kFollow ? stat(target.c_str(), &old) : lstat(target.c_str(), &old)) == 0;
+  // A link to be replaced has nothing to keep, whatever it leads to.
+  if (exists && S_ISLNK(old.st_mode)) exists = false;
   // Only a regular file is replaced; a directory or a device in its place is not ours to swap.
   if (exists && !S_ISREG(old.st_mode)) return Fail(kDosAccessDenied);
   mode_t mode = exists ? (old.st_mode & 07777) : DefaultFileMode();
@@ -338,7 +410,9 @@ bool LinuxFiles::ReplaceContents(std::string_view name, std::string_view data, L
     if (!exists || (err != EACCES && err != EPERM)) return FailErrno(err, target);
     // The directory takes no new file but the file itself may be writable: write it in place.
     // The record is rewritten whole, then cut to its length, so at worst old bytes remain.
-    int direct = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    // The target is no link here (followed above, or not to be written through).
+    int direct = OpenRegularFd(target, O_WRONLY | O_NOFOLLOW);
+    if (direct == kNotRegular) return Fail(kDosAccessDenied);
     if (direct < 0) return FailErrno(errno, target);
     bool ok = WriteAll(direct, data.data(), data.size()) &&
               ::ftruncate(direct, static_cast<off_t>(data.size())) == 0 && ::fsync(direct) == 0;

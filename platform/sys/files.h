@@ -42,12 +42,17 @@ class Files {
   // The DOS error number of the last call (0 after a success).
   virtual int LastError() const = 0;
 
+  // Whether a file (not a directory) stands at the name; a dangling link counts, as a new file
+  // would replace it.
   virtual bool Exists(std::string_view name) = 0;
   // Size in bytes; -1 when the file cannot be examined.
   virtual std::int64_t Size(std::string_view name) = 0;
-  // Creates the file, or truncates an existing one, and closes it again.
+  // Creates the file, or truncates an existing one, and closes it again. As Open for Output.
   virtual bool Create(std::string_view name) = 0;
-  // Opens a file; returns a handle above 0, or 0 on failure.
+  // Opens a file; returns a handle above 0, or 0 on failure. Only a regular file is opened,
+  // never waiting for another process: a FIFO, a device, a socket or a directory is error 75.
+  // Output replaces a symbolic link at the name by a new file; Input, Append and Random follow
+  // one, but only to an existing file (a dangling link is error 53).
   virtual int Open(std::string_view name, FileMode mode) = 0;
   // Reads the next text line: bytes up to a CR, at most maxLen of them. A CR LF pair ends the
   // line and neither byte is kept; a Control-Z as the file's last byte is not text. Returns 0
@@ -130,6 +135,17 @@ class LinuxFiles : public Files {
     bool atEnd = false;       // the descriptor has reported the end of the file
   };
 
+  // What an open may find or make at the name.
+  enum class AtName {
+    kExisting,           // an existing regular file, a link to one followed
+    kExistingOrCreated,  // the same, or a new file where nothing is; never through a link
+    kNewFile,            // a regular file emptied, or a new one in place of nothing or a link
+  };
+
+  // Opens the regular file at `path` with `flags` (access mode and O_TRUNC/O_APPEND) as
+  // `atName` allows; anything else is DOS error 75. Returns the descriptor, or -1 with
+  // LastError() set.
+  int OpenPath(const std::string& path, int flags, AtName atName);
   bool Fail(int dosError);
   bool FailErrno(int err, const std::string& nativePath);
   bool Ok();

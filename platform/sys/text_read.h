@@ -31,4 +31,10 @@ inline std::string TextReadLimitNotice(std::string_view name) {
   return "Only the first 1 MiB of " + std::string(name) + " was read";
 }
 
+// The notice of a name that stands for something other than a file (`kind`, as the file layer's
+// KindOf gives it: "a FIFO", "a device" ...), which is not read.
+inline std::string NotAFileNotice(std::string_view name, std::string_view kind) {
+  return std::string(name) + " is " + std::string(kind) + ", not a file: it is not read";
+}
+
 }  // namespace vh

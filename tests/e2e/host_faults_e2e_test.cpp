@@ -18,6 +18,7 @@
 
 #include "tests/e2e/processes.h"
 #include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/terminal_checks.h"
 #include "tests/support/scratch_dir.h"
 
 namespace vh::test {
@@ -55,28 +56,6 @@ std::string Control(const std::string& socketPath, const std::string& command) {
   }
   close(fd);
   return answer;
-}
-
-// The terminal as the shell needs it after host: the normal screen, no mouse reports, keypad
-// transmit mode off (rmkx after the last smkx), canonical input with echo.
-// Whether the last of `on` in what the program wrote comes after the last `off`.
-bool ModeOn(const PtyTerminal& term, const char* on, const char* off) {
-  const std::string& out = term.Written();
-  const std::size_t lastOn = out.rfind(on);
-  const std::size_t lastOff = out.rfind(off);
-  return lastOn != std::string::npos && (lastOff == std::string::npos || lastOff < lastOn);
-}
-
-// Mouse reporting as curses asks for it: "ESC [ ? 1006 ; 1000 h" and "... l".
-bool MouseOn(const PtyTerminal& term) {
-  return ModeOn(term, "\033[?1006;1000h", "\033[?1006;1000l");
-}
-
-void ExpectGivenBack(const PtyTerminal& term) {
-  EXPECT_FALSE(term.AltScreen());
-  EXPECT_FALSE(MouseOn(term));
-  EXPECT_FALSE(ModeOn(term, "\033[?1h", "\033[?1l")) << "keypad transmit mode";
-  EXPECT_TRUE(term.LineCooked());
 }
 
 // Alt+X and Enter at the exit question: the run ends with 0 and the terminal given back.

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/processes.h"
 #include "tests/e2e/pty_terminal.h"
+#include "tests/e2e/terminal_checks.h"
 #include "tests/support/scratch_dir.h"
 
 namespace vh::test {
@@ -164,6 +165,28 @@ TEST(RigprepE2e, RunAgainOffersTheStoredAnswersAndEscapeKeepsTheFile) {
   EXPECT_TRUE(term.WaitForText("Program terminated by user.")) << term.Screen();
   EXPECT_EQ(term.WaitExit(10000), 0) << term.Screen();
   EXPECT_EQ(dir.Read("STATION.CFG"), before);
+}
+
+TEST(RigprepE2e, ASignalGivesTheTerminalBackAndLeavesTheFile) {
+  for (const int signal : {SIGHUP, SIGQUIT, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ScratchDir dir("rigprep_e2e_signal");
+    ScopedCurrentDir cwd(dir.path());
+    ASSERT_EQ(RunToEnd({Bin("cfgtool"), "new", dir / "VH2PLUS.CFG", "UtcOffset=-1"}), 0);
+    const std::string before = dir.Read("VH2PLUS.CFG");
+    PtyTerminal term;
+    ASSERT_TRUE(term.Start(Bin("rigprep")));
+    ASSERT_TRUE(term.WaitForText("Welcome to VARNHOLD")) << term.Screen();
+    term.Key(VTERM_KEY_ENTER);
+    ASSERT_TRUE(term.WaitForText("Is your computer set to UTC")) << term.Screen();
+    ASSERT_TRUE(term.AltScreen());
+    ASSERT_TRUE(MouseOn(term));
+    ASSERT_EQ(kill(term.Pid(), signal), 0);
+    // Ended by the signal, as the shell that started it expects.
+    EXPECT_EQ(term.WaitExit(10000), 128 + signal) << term.Screen();
+    ExpectGivenBack(term);
+    EXPECT_EQ(dir.Read("VH2PLUS.CFG"), before);
+  }
 }
 
 }  // namespace

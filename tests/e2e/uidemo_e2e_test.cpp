@@ -161,6 +161,11 @@ TEST_F(UidemoTest, MenuAndDialogsAnswerKeysAndClicks) {
 TEST_F(UidemoTest, TooSmallTerminalShowsANoticeUntilItGrows) {
   term.Resize(20, 60);
   ASSERT_TRUE(term.WaitForText("terminal too small")) << term.Screen();
+  // From one size too small to another: the notice is drawn again, centred on the new size
+  // (row 12 of 22, from column 27 of 70).
+  term.Resize(22, 70);
+  EXPECT_TRUE(term.WaitUntil([&] { return term.Row(12).find("terminal too small") == 26; }))
+      << term.Screen();
   term.Char(U'q');  // keys still work meanwhile
   term.Resize(25, 80);
   ASSERT_TRUE(term.WaitForText("uidemo - keys")) << term.Screen();

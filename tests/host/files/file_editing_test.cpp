@@ -106,32 +106,32 @@ TEST(LoadTextLines, SplitsAtCrLfAndKeepsLongLinesWhole) {
 }
 
 TEST(LoadTextLines, StopsAfterTheFilesFirstMebibyteAndSaysSo) {
-  for (bool endless : {true, false}) {
-    SCOPED_TRACE(endless);
-    ScratchDir dir("vh-load");
-    if (endless) {
-      std::filesystem::create_symlink("/dev/zero", dir.path() / "T.TXT");
-    } else {
-      std::string text;
-      for (int i = 0; i < 120000; ++i)
-        text += "line " + std::to_string(i) + "\r\n";  // some 1.4 MB
-      dir.Write("T.TXT", text);
-    }
-    LinuxFiles files{DriveMap{}};
-    std::vector<std::string> lines;
-    bool cut = false;
-    EXPECT_EQ(LoadTextLines(files, dir / "T.TXT", lines, &cut), kDosOk);
-    EXPECT_TRUE(cut);
-    ASSERT_FALSE(lines.empty());
-    std::size_t bytes = 0;
-    for (const std::string& line : lines)
-      bytes += line.size();
-    EXPECT_LE(bytes, std::size_t{1} << 20);
-    EXPECT_GT(bytes, 900000u);
-    if (!endless) {
-      EXPECT_EQ(lines[1000], "line 1000");
-    }
-  }
+  ScratchDir dir("vh-load");
+  std::string text;
+  for (int i = 0; i < 120000; ++i)
+    text += "line " + std::to_string(i) + "\r\n";  // some 1.4 MB
+  dir.Write("T.TXT", text);
+  LinuxFiles files{DriveMap{}};
+  std::vector<std::string> lines;
+  bool cut = false;
+  EXPECT_EQ(LoadTextLines(files, dir / "T.TXT", lines, &cut), kDosOk);
+  EXPECT_TRUE(cut);
+  ASSERT_GT(lines.size(), 1000u);
+  std::size_t bytes = 0;
+  for (const std::string& line : lines)
+    bytes += line.size();
+  EXPECT_LE(bytes, std::size_t{1} << 20);
+  EXPECT_GT(bytes, 900000u);
+  EXPECT_EQ(lines[1000], "line 1000");
+}
+
+TEST(LoadTextLines, AnEndlessDeviceIsNotReadAtAll) {
+  ScratchDir dir("vh-load");
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "T.TXT");
+  LinuxFiles files{DriveMap{}};
+  std::vector<std::string> lines;
+  EXPECT_EQ(LoadTextLines(files, dir / "T.TXT", lines), kDosAccessDenied);
+  EXPECT_TRUE(lines.empty());
 }
 
 TEST(SaveTextLines, ReplacesTheFileWhole) {

@@ -1,6 +1,7 @@
 #include "host/files/quick_connect.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -54,7 +55,7 @@ TEST(QuickConnect, NoFileGivesAnEmptyList) {
 TEST(QuickConnect, EndlessOrHugeFilesStopWithOneNoticeAndKeepWhatWasRead) {
   struct Case {
     const char* what;
-    int lines, lineLength;  // lines of letters; 0 lines: HOST.QCK is a link to /dev/zero
+    int lines, lineLength;  // lines of letters
     int least, most;        // entries kept
     const char* notice;
   };
@@ -63,8 +64,6 @@ TEST(QuickConnect, EndlessOrHugeFilesStopWithOneNoticeAndKeepWhatWasRead) {
        "Only the first 10000 entries of HOST.QCK were read"},
       // 1.2 MB: about 2 KB a line, so some 520 lines fit in 1 MiB.
       {"more than 1 MiB", 600, 2000, 500, 530, "Only the first 1 MiB of HOST.QCK was read"},
-      // One endless line: its first 255 NUL bytes are the one entry.
-      {"a link to /dev/zero", 0, 0, 1, 1, "Only the first 1 MiB of HOST.QCK was read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -73,24 +72,44 @@ TEST(QuickConnect, EndlessOrHugeFilesStopWithOneNoticeAndKeepWhatWasRead) {
     std::vector<std::string> lines;
     for (int i = 0; i < c.lines; ++i)
       lines.push_back(std::string(static_cast<std::size_t>(c.lineLength), 'a' + i % 26));
-    if (c.lines == 0) {
-      std::filesystem::create_symlink("/dev/zero", dir.path() / "HOST.QCK");
-    } else {
-      std::string content;
-      for (const std::string& line : lines)
-        content += line + "\r\n";
-      dir.Write("HOST.QCK", content);
-    }
+    std::string content;
+    for (const std::string& line : lines)
+      content += line + "\r\n";
+    dir.Write("HOST.QCK", content);
     LinuxFiles files{DriveMap{}};
     QuickConnectList list;
     EXPECT_EQ(LoadQuickConnect(files, list), c.notice);
     ASSERT_GE(list.Count(), c.least);
     ASSERT_LE(list.Count(), c.most);
     for (int i = 1; i <= list.Count(); ++i) {
-      const std::string want = c.lines == 0 ? std::string(255, '\0')
-                                            : lines[static_cast<std::size_t>(i - 1)].substr(0, 255);
+      const std::string want = lines[static_cast<std::size_t>(i - 1)].substr(0, 255);
       ASSERT_EQ(list.entries[static_cast<std::size_t>(i)], want) << i;
     }
+  }
+}
+
+TEST(QuickConnect, ANameThatIsNoFileIsNotReadAndNeverWaitedFor) {
+  const struct {
+    const char* what;
+    const char* notice;
+  } cases[] = {
+      // Opened the plain way, a FIFO waits for a writer for good.
+      {"a FIFO", "HOST.QCK is a FIFO, not a file: it is not read"},
+      {"a link to /dev/zero", "HOST.QCK is a device, not a file: it is not read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir("vh-qck");
+    test::ScopedCurrentDir in(dir.path());
+    if (std::string(c.what) == "a FIFO") {
+      ASSERT_EQ(::mkfifo((dir.path() / "HOST.QCK").c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", dir.path() / "HOST.QCK");
+    }
+    LinuxFiles files{DriveMap{}};
+    QuickConnectList list;
+    EXPECT_EQ(LoadQuickConnect(files, list), c.notice);
+    EXPECT_EQ(list.Count(), 0);
   }
 }
 

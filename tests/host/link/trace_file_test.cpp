@@ -3,7 +3,10 @@
 // and is reported once, and the frames go on.
 #include "host/link/trace_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -16,6 +19,7 @@
 #include "host/link/process_frame.h"
 #include "host/link/serial_port.h"
 #include "tests/host/link/link_rig.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/scratch_dir.h"
 
 namespace vh {
@@ -214,7 +218,7 @@ TEST(TraceFileTest, AFileThatCannotBeWrittenIsReportedOnceAndTheTraceStops) {
   TraceRig t;
   ASSERT_TRUE(OpenTraceFile(t.rig.host, t.path));
   // The file fills up while the program runs.
-  t.rig.host.traceFile.out.reset(std::fopen("/dev/full", "a"));
+  t.rig.host.traceFile.out.reset(::open("/dev/full", O_WRONLY | O_CLOEXEC));
   ASSERT_TRUE(t.rig.host.traceFile.out);
   SendTncCommand(t.rig.host, 1, "STATUS");
   EXPECT_FALSE(t.rig.host.traceFile.out);
@@ -229,12 +233,87 @@ TEST(TraceFileTest, AFileThatCannotBeWrittenIsReportedOnceAndTheTraceStops) {
   EXPECT_EQ(t.FileLines().size(), 1u);  // only what went out before
 }
 
-TEST(TraceFileTest, AFileFullFromTheStartIsAWriteFailure) {
+TEST(TraceFileTest, WhatIsNeitherAFileAFifoNorATerminalIsRefusedAtOnce) {
   TraceRig t;
-  EXPECT_FALSE(OpenTraceFile(t.rig.host, "/dev/full"));
-  EXPECT_FALSE(t.rig.host.traceFile.out);
-  EXPECT_EQ(t.rig.host.traceFile.failure,
-            "The trace file /dev/full cannot be written (No space left on device).");
+  const std::string fifo = t.dir / "nobody.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::string failure;
+  } cases[] = {
+      // Opening a FIFO nobody reads would wait for a reader, for good.
+      {fifo, "is a FIFO that nobody reads: it cannot be opened."},
+      {"/dev/full", "is a device, neither a file nor a terminal."},
+      {"/dev/null", "is a device, neither a file nor a terminal."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_FALSE(OpenTraceFile(t.rig.host, c.path));
+    EXPECT_FALSE(t.rig.host.traceFile.out);
+    EXPECT_EQ(t.rig.host.traceFile.failure, "The trace file " + c.path + " " + c.failure);
+    ReportTraceFileFailure(t.rig.host);
+    EXPECT_EQ(t.rig.screen.Showing(c.failure), 1);
+    t.rig.screen.snapshots.clear();
+  }
+}
+
+TEST(TraceFileTest, AFifoThatIsReadSlowlyLosesWholeLinesAndSaysSoOnce) {
+  TraceRig t;
+  const std::string fifo = t.dir / "slow.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(OpenTraceFile(t.rig.host, fifo));
+  // Far more than the pipe and the backlog hold, while nobody reads: the program goes on.
+  const std::string payload(1000, 'x');
+  constexpr int kFrames = 2000;
+  for (int i = 0; i < kFrames; ++i)
+    TraceFileSent(t.rig.host, payload + std::to_string(i));
+  EXPECT_TRUE(t.rig.host.traceFile.out);
+  EXPECT_GT(t.rig.host.traceFile.dropped, 0);
+  EXPECT_EQ(t.rig.screen.Showing("is read too slowly"), 1);
+  t.rig.screen.snapshots.clear();
+  TraceFileSent(t.rig.host, payload);
+  EXPECT_TRUE(t.rig.screen.snapshots.empty());  // once only
+
+  // What the reader gets is whole lines, each a frame's, in order.
+  std::string got;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+    if (!t.rig.host.traceFile.backlog.empty()) TraceFileReceived(t.rig.host, "MORE");
+  }
+  ::close(reader);
+  const std::vector<std::string> lines = Lines(got);
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("trace started"), std::string::npos);
+  int last = -1;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::size_t at = lines[i].find(payload);
+    if (at == std::string::npos) {
+      EXPECT_NE(lines[i].find("TNC Sent ==> MORE"), std::string::npos) << lines[i];
+      continue;
+    }
+    const std::string rest = lines[i].substr(at + payload.size());
+    if (rest.empty()) continue;  // the one sent after the notice
+    const int n = std::stoi(rest);
+    EXPECT_GT(n, last);
+    last = n;
+  }
+  EXPECT_LT(static_cast<long long>(lines.size()), kFrames + 2);
+}
+
+TEST(TraceFileTest, ATerminalCanFollowTheTrace) {
+  TraceRig t;
+  test::PtyPair pty;
+  ASSERT_GE(pty.master(), 0);
+  ASSERT_TRUE(OpenTraceFile(t.rig.host, pty.devicePath()));
+  SendTncCommand(t.rig.host, 1, "STATUS");
+  const std::string seen = pty.ReadAvailable(200);
+  EXPECT_NE(seen.find("trace started"), std::string::npos);
+  EXPECT_NE(seen.find("VH Sent ===> <C0>C10STATUS<C0>"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "host/link/translation.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -142,33 +143,48 @@ TEST(TranslationLoadTest, LinesAndNotices) {
   }
 }
 
-TEST(TranslationLoadTest, EndlessOrHugeFileStopsAfterOneMebibyteWithOneNotice) {
-  for (bool endless : {true, false}) {
-    SCOPED_TRACE(endless);
-    test::ScratchDir dir("translation");
-    test::ScopedCurrentDir cwd(dir.path());
-    if (endless) {
-      std::filesystem::create_symlink("/dev/zero", dir.path() / "HOST.XLT");
-    } else {
-      // 1.4 MB of good entries; the last one, past the limit, is not read.
-      std::string text;
-      for (int i = 0; i < 200000; ++i)
-        text += "65=66\r\n";
-      dir.Write("HOST.XLT", text + "67=68\r\n");
+TEST(TranslationLoadTest, AHugeFileStopsAfterOneMebibyteWithOneNotice) {
+  test::ScratchDir dir("translation");
+  test::ScopedCurrentDir cwd(dir.path());
+  // 1.4 MB of good entries; the last one, past the limit, is not read.
+  std::string text;
+  for (int i = 0; i < 200000; ++i)
+    text += "65=66\r\n";
+  dir.Write("HOST.XLT", text + "67=68\r\n");
+  DriveMap drives;
+  drives.roots[2] = dir.path().string();
+  LinuxFiles files(drives);
+  LinkRig rig;
+  rig.ui.platform.files = &files;
+  LoadTranslationTables(rig.host);
+  EXPECT_EQ(rig.screen.Showing("Only the first 1 MiB of HOST.XLT was read"), 1);
+  EXPECT_EQ(rig.host.translation.transmit[65], 66);
+  EXPECT_EQ(rig.host.translation.transmit[67], 67);
+}
+
+TEST(TranslationLoadTest, ATableThatIsNoFileIsNotReadAndNeverWaitedFor) {
+  for (const char* name : {"HOST.XLR", "HOST.XLT"}) {
+    for (bool fifo : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (fifo ? " FIFO" : " device"));
+      test::ScratchDir dir("translation");
+      test::ScopedCurrentDir cwd(dir.path());
+      // Opened the plain way, a FIFO waits for a writer for good; /dev/zero never ends.
+      if (fifo) {
+        ASSERT_EQ(::mkfifo((dir.path() / name).c_str(), 0600), 0);
+      } else {
+        std::filesystem::create_symlink("/dev/zero", dir.path() / name);
+      }
+      DriveMap drives;
+      drives.roots[2] = dir.path().string();
+      LinuxFiles files(drives);
+      LinkRig rig;
+      rig.ui.platform.files = &files;
+      LoadTranslationTables(rig.host);
+      const std::string notice = std::string(name) + (fifo ? " is a FIFO" : " is a device") +
+                                 ", not a file: it is not read";
+      EXPECT_EQ(rig.screen.Showing(notice), 1);
+      EXPECT_EQ(rig.screen.Showing("Translation Loading"), 0);
     }
-    DriveMap drives;
-    drives.roots[2] = dir.path().string();
-    LinuxFiles files(drives);
-    LinkRig rig;
-    rig.ui.platform.files = &files;
-    LoadTranslationTables(rig.host);
-    int shown = 0;
-    for (const std::string& snap : rig.screen.snapshots) {
-      if (snap.find("Only the first 1 MiB of HOST.XLT was read") != std::string::npos) ++shown;
-    }
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(rig.host.translation.transmit[65], endless ? 65 : 66);
-    EXPECT_EQ(rig.host.translation.transmit[67], 67);
   }
 }
 

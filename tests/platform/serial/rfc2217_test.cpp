@@ -110,6 +110,34 @@ TEST(Rfc2217Test, AnswersOnlyChangesAndRefusesWhatItCannotCarry) {
   EXPECT_NE(s.refusal.find("tcp:HOST:PORT"), std::string::npos) << s.refusal;
 }
 
+TEST(Rfc2217Test, ASubNegotiationWithoutItsEndIsRefusedWithinBounds) {
+  struct Case {
+    const char* what;
+    std::size_t length;  // bytes between IAC SB and where IAC SE would be
+    bool ended;          // IAC SE follows them
+    std::string data;    // what comes through of the "q" behind it
+    bool refused;
+  } cases[] = {
+      {"a long sub-negotiation that ends is taken", 4000, true, "q", false},
+      {"one that never ends is refused, and nothing behind it is read", 1 << 20, false, "", true},
+      {"one that ends too late is refused all the same", 5000, true, "", true},
+  };
+  for (const Case& c : cases) {
+    std::string in = kAgree + B({255, 250, 24}) + std::string(c.length, 'x');
+    if (c.ended) in += B({255, 240});
+    Rfc2217State s;
+    const Fed got = Feed(s, {in, "q"});
+    EXPECT_EQ(got.data, c.data) << c.what;
+    EXPECT_EQ(!s.refusal.empty(), c.refused) << c.what << ": " << s.refusal;
+    EXPECT_EQ(Rfc2217Ready(s), !c.refused) << c.what;
+    EXPECT_LE(s.sub.size(), 4096u) << c.what;
+  }
+  Rfc2217State s;
+  Feed(s, {kAgree + B({255, 250, 44, 107}) + std::string(5000, 0)});
+  EXPECT_NE(s.refusal.find("sub-negotiation"), std::string::npos) << s.refusal;
+  EXPECT_NE(s.refusal.find("4096 bytes"), std::string::npos) << s.refusal;
+}
+
 TEST(Rfc2217Test, OffersBinaryAndSgaBothWaysAndTheComPortOption) {
   Rfc2217State s;
   EXPECT_EQ(Rfc2217Offer(s), B({255, 251, 0, 255, 253, 0, 255, 251, 3, 255, 253, 3, 255, 251, 44}));

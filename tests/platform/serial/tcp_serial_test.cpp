@@ -17,6 +17,7 @@
 #include "platform/input/keys.h"
 #include "platform/platform.h"
 #include "platform/serial/serial_ports.h"
+#include "tests/platform/serial/loopback_listener.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_input.h"
 
@@ -37,44 +38,7 @@ std::string B(std::initializer_list<int> bytes) {
   return s;
 }
 
-// A listening socket on 127.0.0.1 with a port of the kernel's choosing.
-class Listener {
- public:
-  explicit Listener(int backlog = 4) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    EXPECT_EQ(listen(fd_, backlog), 0);
-  }
-  ~Listener() { Close(); }
-  void Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-  int port() const { return port_; }
-  std::string Name(const char* scheme = "tcp") const {
-    return std::string(scheme) + ":127.0.0.1:" + std::to_string(port_);
-  }
-  // Whether a connection is waiting to be accepted, within `ms`.
-  bool Pending(int ms) const {
-    pollfd p{fd_, POLLIN, 0};
-    return poll(&p, 1, ms) > 0;
-  }
-  // The next connection within two seconds; -1 when none came.
-  int Accept() const {
-    if (!Pending(2000)) return -1;
-    return accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+using test::Listener;
 
 // Reads from a peer socket until `n` bytes came or nothing more came for `quietMs`.
 std::string PeerRead(int fd, std::size_t n, int quietMs = 300) {

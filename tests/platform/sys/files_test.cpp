@@ -1,12 +1,21 @@
 #include "platform/sys/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 
 #include "platform/sys/dos_error.h"
@@ -307,6 +316,232 @@ TEST_F(FilesTest, ListingByMask) {
   EXPECT_EQ(names("C:\\BUF\\"), names("buf/*.*"));
   EXPECT_TRUE(names("C:\\NOWHERE\\*.*").empty());
   EXPECT_EQ(files_->LastError(), 76);
+}
+
+// One way of opening or replacing a file by name, writing "new" where it writes at all.
+struct NamedCall {
+  const char* what;
+  std::function<bool(Files&, std::string_view)> run;  // true on success
+};
+
+// Opens `name` in `mode`, writes "new" unless it reads only, and closes it again.
+bool OpenAndWrite(Files& files, std::string_view name, FileMode mode) {
+  const int h = files.Open(name, mode);
+  if (h == 0) return false;
+  const bool ok = mode == FileMode::Input || files.Write(h, "new", 3);
+  const int error = files.LastError();
+  files.Close(h);
+  return ok && error == 0;
+}
+
+const std::vector<NamedCall>& EveryCall() {
+  static const std::vector<NamedCall> calls = {
+      {"Open Input",
+       [](Files& f, std::string_view n) { return OpenAndWrite(f, n, FileMode::Input); }},
+      {"Open Output",
+       [](Files& f, std::string_view n) { return OpenAndWrite(f, n, FileMode::Output); }},
+      {"Open Append",
+       [](Files& f, std::string_view n) { return OpenAndWrite(f, n, FileMode::Append); }},
+      {"Open Random",
+       [](Files& f, std::string_view n) { return OpenAndWrite(f, n, FileMode::Random); }},
+      {"Create", [](Files& f, std::string_view n) { return f.Create(n); }},
+      {"ReplaceContents following links",
+       [](Files& f, std::string_view n) { return f.ReplaceContents(n, "new", LinkUse::kFollow); }},
+      {"ReplaceContents replacing links",
+       [](Files& f, std::string_view n) { return f.ReplaceContents(n, "new", LinkUse::kReplace); }},
+  };
+  return calls;
+}
+
+const NamedCall& CallNamed(std::string_view what) {
+  for (const NamedCall& c : EveryCall())
+    if (c.what == what) return c;
+  throw std::logic_error("no such call");
+}
+
+struct Outcome {
+  bool returned = false;  // false: it waited for another process until the guard let it go
+  bool ok = false;
+  int dosError = 0;
+};
+
+// Makes the call in another thread, so that one waiting for a FIFO's other end fails the test
+// instead of hanging it; such a call is let go by opening `fifo` for both ends.
+Outcome Guarded(Files& files, const NamedCall& call, std::string_view name,
+                const std::string& fifo) {
+  auto done = std::async(std::launch::async, [&] {
+    const bool ok = call.run(files, name);
+    return Outcome{true, ok, files.LastError()};
+  });
+  if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return done.get();
+  const int other = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  done.wait();
+  if (other >= 0) ::close(other);
+  return Outcome{};
+}
+
+bool IsLink(const fs::path& p) {
+  return fs::is_symlink(fs::symlink_status(p));
+}
+bool IsRegular(const fs::path& p) {
+  return fs::is_regular_file(fs::symlink_status(p));
+}
+
+TEST_F(FilesTest, NothingButARegularFileIsOpenedOrReplaced) {
+  const std::string fifo = dir_ / "PIPE";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  fs::create_directories(dir_.path() / "SUB");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, (dir_ / "SOCK").c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  DriveMap drives = files_->Drives();
+  drives.roots['D' - 'A'] = "/dev";
+  files_ = std::make_unique<LinuxFiles>(drives);
+
+  struct Case {
+    const char* name;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"PIPE", "a FIFO"},
+      {"SUB", "a directory"},
+      {"D:\\NULL", "a device"},
+      {"SOCK", "a socket"},
+  };
+  for (const Case& c : cases) {
+    for (const NamedCall& call : EveryCall()) {
+      SCOPED_TRACE(std::string(c.kind) + ", " + call.what);
+      const Outcome got = Guarded(*files_, call, c.name, fifo);
+      ASSERT_TRUE(got.returned) << "waited for another process";
+      EXPECT_FALSE(got.ok);
+      EXPECT_EQ(got.dosError, kDosAccessDenied);
+      EXPECT_EQ(files_->KindOf(c.name), c.kind);
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_directory(dir_.path() / "SUB"));
+  EXPECT_TRUE(fs::is_socket(dir_ / "SOCK"));
+  ::close(sock);
+}
+
+TEST_F(FilesTest, ALinkIsFollowedToAFileButReplacedWhenTheFileIsMadeAnew) {
+  struct Case {
+    const char* call;
+    bool linkStays;           // the name is still the link afterwards
+    const char* victimAfter;  // the bytes of the file the link led to
+    const char* atName;       // the bytes read at the name
+  };
+  const Case cases[] = {
+      {"Open Input", true, "victim", "victim"},
+      {"Open Output", false, "victim", "new"},
+      {"Create", false, "victim", ""},
+      {"Open Append", true, "victimnew", "victimnew"},
+      {"Open Random", true, "newtim", "newtim"},
+      {"ReplaceContents following links", true, "new", "new"},
+      {"ReplaceContents replacing links", false, "victim", "new"},
+  };
+  const fs::path link = dir_.path() / "LINK.TXT";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    Write("VICTIM.TXT", "victim");
+    fs::remove(link);
+    fs::create_symlink("VICTIM.TXT", link);
+    EXPECT_TRUE(CallNamed(c.call).run(*files_, "LINK.TXT"));
+    EXPECT_EQ(files_->LastError(), 0);
+    EXPECT_EQ(Read("VICTIM.TXT"), c.victimAfter);
+    EXPECT_EQ(IsLink(link), c.linkStays);
+    EXPECT_EQ(IsRegular(link), !c.linkStays);
+    EXPECT_EQ(Read("LINK.TXT"), c.atName);
+  }
+}
+
+TEST_F(FilesTest, ALinkToAFifoIsRefusedWhereFollowedAndReplacedWhereTheFileIsMadeAnew) {
+  struct Case {
+    const char* call;
+    bool replaced;  // false: refused, the link left as it was
+  };
+  const Case cases[] = {
+      {"Open Input", false},
+      {"Open Append", false},
+      {"Open Random", false},
+      {"ReplaceContents following links", false},
+      {"Open Output", true},
+      {"Create", true},
+      {"ReplaceContents replacing links", true},
+  };
+  const std::string fifo = dir_ / "PIPE";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const fs::path link = dir_.path() / "LINK.TXT";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    fs::remove(link);
+    fs::create_symlink("PIPE", link);
+    EXPECT_EQ(files_->KindOf("LINK.TXT"), "a FIFO");
+    const Outcome got = Guarded(*files_, CallNamed(c.call), "LINK.TXT", fifo);
+    ASSERT_TRUE(got.returned) << "waited for another process";
+    EXPECT_EQ(got.ok, c.replaced);
+    EXPECT_EQ(got.dosError, c.replaced ? 0 : kDosAccessDenied);
+    EXPECT_EQ(IsRegular(link), c.replaced);
+    EXPECT_EQ(files_->KindOf("LINK.TXT"), c.replaced ? "" : "a FIFO");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+}
+
+TEST_F(FilesTest, NoFileIsCreatedThroughADanglingLink) {
+  struct Case {
+    const char* call;
+    int dosError;  // 0: a regular file now stands at the link's name
+  };
+  const Case cases[] = {
+      {"Open Output", 0},
+      {"Create", 0},
+      {"ReplaceContents replacing links", 0},
+      {"Open Append", kDosFileNotFound},
+      {"Open Random", kDosFileNotFound},
+      {"Open Input", kDosFileNotFound},
+  };
+  const fs::path link = dir_.path() / "GHOST.TXT";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    fs::remove(link);
+    fs::remove(dir_.path() / "TARGET.TXT");
+    fs::create_symlink("TARGET.TXT", link);
+    EXPECT_TRUE(files_->Exists("GHOST.TXT"));  // so that callers warn before replacing it
+    EXPECT_EQ(files_->LastError(), 0);
+    EXPECT_EQ(files_->KindOf("GHOST.TXT"), "");
+    EXPECT_EQ(CallNamed(c.call).run(*files_, "GHOST.TXT"), c.dosError == 0);
+    EXPECT_EQ(files_->LastError(), c.dosError);
+    EXPECT_EQ(IsRegular(link), c.dosError == 0);
+    EXPECT_EQ(IsLink(link), c.dosError != 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_.path() / "TARGET.TXT")));
+  }
+}
+
+TEST_F(FilesTest, ReplacingALinkInADirectoryThatTakesNoNewFileLeavesItsTargetAlone) {
+  // Only a user whom the directory's permissions stop can show this; root is not one.
+  const fs::path locked = dir_.path() / "LOCKED";
+  fs::create_directories(locked);
+  Write("VICTIM.TXT", "victim");
+  fs::permissions(dir_.path() / "VICTIM.TXT", fs::perms(0666));
+  fs::create_symlink("../VICTIM.TXT", locked / "LINK.TXT");
+  fs::permissions(locked, fs::perms(0555));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const bool ok = files_->ReplaceContents("LOCKED\\LINK.TXT", "new", LinkUse::kReplace);
+    ::_exit(ok ? 1 : files_->LastError() == kDosAccessDenied ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::permissions(locked, fs::perms(0755));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: it reported success, 2: another error";
+  EXPECT_EQ(Read("VICTIM.TXT"), "victim");
+  EXPECT_TRUE(IsLink(locked / "LINK.TXT"));
 }
 
 }  // namespace
