@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/sys/dos_path.h"
+
 namespace vh {
 
 ConfigLoadResult LoadConfig(Files& files, std::string_view name, Config& cfg) {
@@ -49,13 +51,7 @@ std::string ConfigFileName(const std::vector<std::string>& args) {
 
 std::string HostConfigSaveTarget(const Config& cfg, std::string_view name) {
   if (name.find_first_of("\\/:") != std::string_view::npos) return std::string(name);
-  std::string dir(cfg.HomeDir, sizeof cfg.HomeDir);
-  while (!dir.empty() && dir.back() == ' ')
-    dir.pop_back();
-  // A directory typed without its closing backslash still names the directory, not a prefix
-  // of the file name.
-  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';
-  return dir + std::string(name);
+  return JoinDosPath(FieldText(cfg.HomeDir), name);
 }
 
 }  // namespace vh

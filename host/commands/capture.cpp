@@ -10,6 +10,7 @@
 #include "host/link/link_ui.h"
 #include "host/link/tnc_hold.h"
 #include "platform/sys/dos_error.h"
+#include "platform/sys/dos_path.h"
 #include "platform/sys/printer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menu_bar.h"
@@ -68,7 +69,8 @@ void OpenCapture(Host& host, int channel) {
   std::string name;
   bool create = true;
   for (;;) {
-    name = FieldText(host.config.ReceiveDir);
+    // The operator types the name after the directory.
+    name = JoinDosPath(FieldText(host.config.ReceiveDir), "");
     int mode = kAskFileName;
     AskFileName(host, name, mode);
     if (mode == kAskCancelled || name.empty()) return;

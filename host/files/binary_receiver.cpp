@@ -11,9 +11,11 @@
 #include "host/files/binary_transfer.h"
 #include "host/files/crc32.h"
 #include "host/files/file_dialogs.h"
+#include "host/files/receive_names.h"
 #include "host/link/link_ui.h"
 #include "host/link/tnc_hold.h"
 #include "platform/sys/dos_error.h"
+#include "platform/sys/dos_path.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/widgets.h"
 #include "platform/ui/window.h"
@@ -32,16 +34,25 @@ void CloseReceiveFile(Host& host) {
   r.file = 0;
 }
 
+// Where a file kept under a free name went, for the notice that ends its receive.
+std::string SavedAs(const BinaryReceiveState& r) {
+  return r.freeName ? "|Saved as " + r.fullPath : std::string();
+}
+
 // The receiver's cancel: the far end told (on the receiving Channel, or on the Channel of the
 // message when none is set yet), the file closed (a partial file stays), Idle.
 void CancelReceive(Host& host, int channel) {
   TransferState& t = host.transfers;
+  BinaryReceiveState& r = t.binaryReceive;
   SendTransferMessage(host, t.receivingChannel != -1 ? t.receivingChannel : channel,
                       kBinaryCancelWord);
   CloseReceiveFile(host);
+  // A partial file stays: say where when its name was not the one offered.
+  const std::string savedAs = r.state != ReceiverState::Idle ? SavedAs(r) : std::string();
   t.receivingChannel = -1;
-  t.binaryReceive.state = ReceiverState::Idle;
-  HeldNotice(host, "   Binary Transfer Cancelled");
+  r.state = ReceiverState::Idle;
+  r.freeName = false;
+  HeldNotice(host, "   Binary Transfer Cancelled" + savedAs);
   LinkRedrawStatus(host);
 }
 
@@ -78,16 +89,35 @@ bool WithRetry(Host& host, const std::string& what, const std::string& path, Att
 void Offer(Host& host, int channel, const TransferHeader& header) {
   BinaryReceiveState& r = host.transfers.binaryReceive;
   Files& files = *host.platform.files;
-  std::string path = FieldText(host.config.ReceiveDir) + header.name;
+  const std::string dir = FieldText(host.config.ReceiveDir);
+  std::string path = JoinDosPath(dir, header.name);
   r.received = 0;
   r.crc = 0;
   r.lastCrc = Crc32Bytes(0);
+  r.freeName = false;
 
   HoldTnc(host);
   std::string answer = AskBinaryAccept(host, channel, header.name, path, header.size);
   ReleaseTnc(host);
-  if (answer.empty()) answer = host.config.BinaryAutoAccept != 0 ? "A" : "R";
+  const bool automatic = answer.empty();
+  if (automatic) answer = host.config.BinaryAutoAccept != 0 ? "A" : "R";
   if (answer == "R" || (answer == "N" && !Rename(host, path))) {
+    CancelReceive(host, channel);
+    return;
+  }
+
+  if (automatic && !IsFreeForReceive(host, path)) {
+    // Nobody chose to replace what stands there: the file takes a free name beside it.
+    path = FreeReceiveName(host, dir, header.name);
+    if (path.empty()) {
+      HeldNotice(host, "No free name for " + header.name + ": not received");
+      CancelReceive(host, channel);
+      return;
+    }
+    r.freeName = true;
+  } else if (const std::string kind = files.KindOf(path); !kind.empty()) {
+    // A FIFO or a device would hand the file to whatever reads it; a directory cannot hold it.
+    HeldNotice(host, path + " is " + kind + ", not a file: not received");
     CancelReceive(host, channel);
     return;
   }
@@ -96,11 +126,12 @@ void Offer(Host& host, int channel, const TransferHeader& header) {
   const char letter = static_cast<char>(
       std::toupper(static_cast<unsigned char>(drivePart ? path[0] : files.CurrentDrive())));
   const std::string drive = std::string(1, letter) + ":";
-  // A drive whose space cannot be told is not refused: creating the file tells what is wrong.
-  const std::int64_t space = files.FreeSpace(letter);
+  // The directory may be a filesystem of its own, smaller than its drive's. One whose space
+  // cannot be told is not refused: creating the file tells what is wrong.
+  const std::string where = DosDirectoryPart(path);
+  const std::int64_t space = files.FreeSpaceAt(where.empty() ? "." : where);
   if (space >= 0 && space < header.size) {
-    HeldNotice(host,
-                   " Insufficient space on drive " + drive + " |        Cancelling Transfer ");
+    HeldNotice(host, " Insufficient space on drive " + drive + " |        Cancelling Transfer ");
     CancelReceive(host, channel);
     return;
   }
@@ -157,7 +188,10 @@ void CheckCrc(Host& host, std::string_view crc) {
   SendTransferMessage(host, t.receivingChannel, good ? kAckMessage : kNakMessage);
   t.receivingChannel = -1;
   r.state = ReceiverState::Idle;
-  HeldNotice(host, good ? " Binary Transfer Successful " : "CRC Error: File may be corrupt");
+  const std::string savedAs = SavedAs(r);
+  r.freeName = false;
+  HeldNotice(host,
+             (good ? " Binary Transfer Successful " : "CRC Error: File may be corrupt") + savedAs);
   LinkRedrawStatus(host);
 }
 
@@ -218,12 +252,17 @@ std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
   win.doubleBorder = true;
   OpenWindow(platform, win);
   const bool exists = platform.files->Exists(fullPath);
+  // Kept short: the longest name and its note still fit inside the frame.
+  const bool own = IsOwnFile(host, fullPath);
+  std::string note;
+  if (exists) note = own ? "  (Already Exists, Own)" : "  (Already Exists)";
+  if (!exists && own) note = "  (Own File)";
   const std::string automatic = host.config.BinaryAutoAccept != 0 ? "  Accept" : "  Reject";
   const std::string lines[] = {
       " ",
       "  Binary File Upload Request, Channel:" + SignedNumber(channel),
       " ",
-      "  Filename: " + name + (exists ? "  (Already Exists)" : ""),
+      "  Filename: " + name + note,
       " ",
       "  Bytes: " + SignedNumber(static_cast<long>(size)),
       " ",

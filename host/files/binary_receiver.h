@@ -3,6 +3,11 @@
 // the receive directory and written block by block, and the sender's CRC is checked against
 // the one of the bytes written.
 //
+// An offer answered by the automatic rule never replaces a file nor takes one of the
+// program's own files (receive_names.h): it lands under a free name, which the notice that
+// ends the receive tells. A name that is a FIFO, a device or a directory is refused with a
+// notice saying so, whoever answered.
+//
 // While a receive runs, a header from any other Channel is refused on that Channel with the
 // cancel message and touches nothing else; a block that would take the file past its
 // announced size cancels the receive.

@@ -16,6 +16,7 @@
 #include "host/link/tnc_hold.h"
 #include "platform/input/keys.h"
 #include "platform/sys/dos_error.h"
+#include "platform/sys/dos_path.h"
 #include "platform/ui/dialogs.h"
 
 namespace vh {
@@ -198,7 +199,8 @@ void BinarySenderStep(Host& host, std::string_view reply) {
 
 FileToSend OpenFileToSend(Host& host) {
   Files& files = *host.platform.files;
-  std::string name = FieldText(host.config.TransmitDir);
+  // The operator types the name after the directory.
+  std::string name = JoinDosPath(FieldText(host.config.TransmitDir), "");
   int mode = kAskFileName;
   AskFileName(host, name, mode);
   if (mode == kAskCancelled || name.empty()) return {};

@@ -48,6 +48,7 @@ struct BinaryReceiveState {
   ReceiverState state = ReceiverState::Idle;
   int file = 0;               // handle of the file layer, 0 when none is open
   std::string fullPath;       // the receive directory and the announced name, or as renamed
+  bool freeName = false;      // fullPath is a free name taken instead of the one announced
   std::int64_t size = 0;      // bytes announced in the header
   std::int64_t received = 0;  // bytes written so far
   std::uint32_t crc = 0;      // running CRC of the blocks written

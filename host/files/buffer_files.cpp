@@ -13,6 +13,7 @@
 #include "host/screen/clock_text.h"
 #include "host/screen/screen_layout.h"
 #include "platform/sys/dos_error.h"
+#include "platform/sys/dos_path.h"
 #include "platform/sys/text_read.h"
 
 namespace vh {
@@ -95,7 +96,7 @@ void SendBufferLine(Host& host, const std::string& line) {
 
 std::string BufferFileName(const Host& host, int n) {
   const char* ext = host.transmit.hfKeyboard ? BufferExtension(host.link.hfState) : ".PAC";
-  return BufferDirectory(host.config) + "BUFFER" + std::to_string(n) + ext;
+  return JoinDosPath(BufferDirectory(host.config), "BUFFER" + std::to_string(n) + ext);
 }
 
 void SendBuffer(Host& host, int n) {
@@ -106,7 +107,7 @@ void SendBuffer(Host& host, int n) {
   }
   Files& files = *host.platform.files;
   const std::string name = BufferFileName(host, n);
-  const std::string bare = BufferDirectory(host.config) + "BUFFER" + std::to_string(n);
+  const std::string bare = JoinDosPath(BufferDirectory(host.config), "BUFFER" + std::to_string(n));
   if (files.Exists(name)) {
     UploadStep(host, name, 0);
   } else if (files.Exists(bare)) {

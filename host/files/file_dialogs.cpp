@@ -10,6 +10,7 @@
 
 #include "host/core/host.h"
 #include "platform/input/keys.h"
+#include "platform/sys/dos_path.h"
 #include "platform/sys/files.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/file_picker.h"
@@ -70,15 +71,6 @@ bool IsForbiddenInName(unsigned char ch) {
     default:
       return false;
   }
-}
-
-// The directory part of a mask: up to its last separator, else up to a drive's colon.
-std::string DirectoryPart(const std::string& mask) {
-  const std::string::size_type sep = mask.find_last_of("\\/");
-  if (sep != std::string::npos) return mask.substr(0, sep + 1);
-  const std::string::size_type colon = mask.find(':');
-  if (colon != std::string::npos) return mask.substr(0, colon + 1);
-  return {};
 }
 
 }  // namespace
@@ -173,7 +165,7 @@ std::string PickFromDirectory(Host& host) {
   const FilePickResult picked = FilePicker(platform, win, spec);
   CloseWindow(platform, win);
   if (picked.key != kKeyEnter || picked.index < 0) return {};
-  return DirectoryPart(mask) + names[static_cast<std::size_t>(picked.index)];
+  return JoinDosPath(DosDirectoryPart(mask), names[static_cast<std::size_t>(picked.index)]);
 }
 
 bool IsValidFileName(std::string_view name) {

@@ -10,6 +10,7 @@
 #include "host/link/tnc_hold.h"
 #include "platform/screen/screen.h"
 #include "platform/sys/dos_error.h"
+#include "platform/sys/dos_path.h"
 #include "platform/sys/files.h"
 #include "platform/sys/memory.h"
 #include "platform/sys/text_read.h"
@@ -75,7 +76,7 @@ bool AskSaveName(Host& host, const std::string& dir, std::string& name) {
     AskFileName(host, answer, mode);
     if (mode == kAskCancelled) return false;
     answer = Upper(answer);
-    if (IsValidFileName(dir + answer)) {
+    if (IsValidFileName(JoinDosPath(dir, answer))) {
       name = answer;
       return true;
     }
@@ -99,9 +100,7 @@ std::uint8_t EditorAttribute(const Host& host) {
 }
 
 std::string BufferDirectory(const Config& config) {
-  std::string dir = Trim(FieldText(config.BufferDir));
-  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
-  return dir;
+  return Trim(FieldText(config.BufferDir));
 }
 
 int LoadTextLines(Files& files, std::string_view name, std::vector<std::string>& lines, bool* cut) {
@@ -210,14 +209,14 @@ void EditFile(Host& host, const std::string& dir, const std::string& name, bool&
   }
   // A picked name is spelled as the directory spells it, so it finds that very file.
   if (!picked) {
-    if (!IsValidFileName(dir + fileName)) {
+    if (!IsValidFileName(JoinDosPath(dir, fileName))) {
       MessageBox(platform, kInvalidName);
       return;
     }
     fileName = Upper(fileName);
   }
 
-  const std::string path = dir + fileName;
+  const std::string path = JoinDosPath(dir, fileName);
   const bool exists = files.Exists(path);
   if (!exists && MessageBox(platform, "File not found", {"Create", "Cancel", ""}) != 1) {
     cancelled = true;
@@ -241,7 +240,7 @@ void EditFile(Host& host, const std::string& dir, const std::string& name, bool&
       return;
     }
     // A size that did not tell the truth (a device, a file still growing).
-    if (cut) NoticeBox(platform, TextReadLimitNotice(dir + fileName), host.config.MessageDelay);
+    if (cut) NoticeBox(platform, TextReadLimitNotice(path), host.config.MessageDelay);
     lines.reserve(lines.size() + kEditSpareLines);
   } else {
     lines.reserve(kEditNewFileLines);
@@ -252,7 +251,7 @@ void EditFile(Host& host, const std::string& dir, const std::string& name, bool&
   CellGrid& grid = platform.screen->grid;
   const ScreenCursor cursor = platform.screen->cursor;
   const SavedArea screen = SaveArea(grid, 1, 1, grid.rows, grid.cols);
-  const std::string title = " Edit File: " + dir + fileName + " - F1 Help - Esc Quit ";
+  const std::string title = " Edit File: " + path + " - F1 Help - Esc Quit ";
   if (RunEditor(host, title, lines)) {
     const int choice =
         MessageBox(platform, "Save changes to this file?", {"Save", "Don't Save", "New Name"});
@@ -264,7 +263,7 @@ void EditFile(Host& host, const std::string& dir, const std::string& name, bool&
     if (save) {
       int error = kDosOk;
       try {
-        if (!SaveTextLines(files, dir + fileName, lines)) error = files.LastError();
+        if (!SaveTextLines(files, JoinDosPath(dir, fileName), lines)) error = files.LastError();
       } catch (const std::bad_alloc&) {
         error = kDosOutOfMemory;
       }

@@ -25,8 +25,8 @@ inline constexpr int kEditNewFileLines = 500;
 // The editor's text colour: the configured one on a colour display, white on black otherwise.
 std::uint8_t EditorAttribute(const Host& host);
 
-// The buffer directory as a prefix for a file name: BufferDir trimmed, with a closing "\" when
-// it is not empty and does not end in a separator.
+// The buffer directory as configured (BufferDir trimmed), to be joined with a file name by
+// JoinDosPath.
 std::string BufferDirectory(const Config& config);
 
 // Reads a text file into `lines`, one entry per line ended by CR LF (or a lone CR), whole
@@ -52,7 +52,7 @@ bool SaveTextLines(Files& files, std::string_view name, const std::vector<std::s
 // "Edit Xmit Buffers": asks for a buffer file's name and edits it in the buffer directory.
 void EditBuffer(Host& host);
 
-// "Edit File": edits the file `dir` + `name` (both may be empty: the name is then asked for,
+// "Edit File": edits the file `name` in `dir` (both may be empty: the name is then asked for,
 // or picked from a directory listing) and offers to save a changed text. `cancelled` is set
 // when the operator backed out: no name given or picked, "Create" declined for a missing
 // file, or the box for a new name cancelled.

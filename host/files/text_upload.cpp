@@ -18,6 +18,7 @@
 #include "host/link/trace_file.h"
 #include "host/link/translation.h"
 #include "platform/sys/dos_error.h"
+#include "platform/sys/dos_path.h"
 #include "platform/ui/dialogs.h"
 
 namespace vh {
@@ -104,7 +105,8 @@ void StartUpload(Host& host, std::string_view given) {
   const bool bufferMode = !given.empty();
   std::string name(given);
   if (!bufferMode) {
-    name = FieldText(host.config.TransmitDir);
+    // The operator types the name after the directory.
+    name = JoinDosPath(FieldText(host.config.TransmitDir), "");
     int mode = kAskFileName;
     AskFileName(host, name, mode);
     if (mode == kAskCancelled) {

@@ -29,6 +29,8 @@ constexpr std::int64_t kQuietTicks = 4;
 // The most FlushInput throws away in one call, so a TNC that never stops cannot hold it.
 constexpr std::size_t kFlushLimit = 65536;
 constexpr std::size_t kReceiveChunk = 4096;
+// Chunks of nothing but telnet commands one Read works through before it gives the caller back.
+constexpr int kCommandOnlyRounds = 16;
 // Data that comes while the negotiation is not settled is kept, as much as the receive ring
 // holds, for the first reads after it.
 constexpr std::size_t kEarlyDataLimit = 3072;
@@ -373,8 +375,9 @@ long TcpSerialDevice::Read(char* buffer, std::size_t n) {
     return static_cast<long>(k);
   }
   // Telnet commands take room on the connection but yield no data: read on until data comes
-  // or the socket is empty. A chunk of n bytes never decodes to more than n.
-  for (;;) {
+  // or the socket is empty. A chunk of n bytes never decodes to more than n. A peer that sends
+  // nothing but commands gets a few rounds a call, so the program's own work goes on between.
+  for (int round = 0; round < kCommandOnlyRounds; ++round) {
     std::string data;
     const long got = Receive(data, n);
     if (!telnet_.refusal.empty()) {
@@ -387,6 +390,7 @@ long TcpSerialDevice::Read(char* buffer, std::size_t n) {
       return static_cast<long>(data.size());
     }
   }
+  return 0;
 }
 
 long TcpSerialDevice::Write(const char* data, std::size_t n) {

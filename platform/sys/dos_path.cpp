@@ -242,4 +242,79 @@ bool MatchesDosMask(std::string_view fileName, std::string_view mask) {
   return MatchPart(stem, maskStem) && MatchPart(ext, maskExt);
 }
 
+namespace {
+
+bool IsDosSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool HasDrive(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' && IsDriveLetter(name[0]);
+}
+
+// Upper case with "\" as the only separator.
+std::string UpperWithBackslashes(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    c = IsDosSeparator(c) ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::string JoinDosPath(std::string_view dir, std::string_view name) {
+  std::string out(dir);
+  if (!out.empty() && !IsDosSeparator(out.back()) && out.back() != ':') out += '\\';
+  out += name;
+  return out;
+}
+
+std::string DosDirectoryPart(std::string_view name) {
+  const std::string_view::size_type sep = name.find_last_of("\\/");
+  if (sep != std::string_view::npos) return std::string(name.substr(0, sep + 1));
+  const std::string_view::size_type colon = name.find(':');
+  if (colon != std::string_view::npos) return std::string(name.substr(0, colon + 1));
+  return {};
+}
+
+std::string ComparableDosName(std::string_view currentDir, std::string_view name) {
+  const std::string cur = UpperWithBackslashes(currentDir);
+  const std::string given = UpperWithBackslashes(name);
+  std::string full;
+  if (HasDrive(given)) {
+    const std::string rest = given.substr(2);
+    if (!rest.empty() && rest[0] == '\\') {
+      full = given;
+    } else if (HasDrive(cur) && cur[0] == given[0]) {
+      full = cur + '\\' + rest;
+    } else {
+      full = given.substr(0, 2) + '\\' + rest;
+    }
+  } else if (!given.empty() && given[0] == '\\') {
+    full = (HasDrive(cur) ? cur.substr(0, 2) : std::string()) + given;
+  } else {
+    full = cur + '\\' + given;
+  }
+
+  std::string out = HasDrive(full) ? full.substr(0, 2) : std::string();
+  std::vector<std::string> parts;
+  std::string::size_type pos = out.size();
+  while (pos <= full.size()) {
+    std::string::size_type sep = full.find('\\', pos);
+    if (sep == std::string::npos) sep = full.size();
+    std::string part = full.substr(pos, sep - pos);
+    pos = sep + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(std::move(part));
+  }
+  if (parts.empty()) return out + '\\';
+  for (const std::string& part : parts)
+    out += '\\' + part;
+  return out;
+}
+
 }  // namespace vh

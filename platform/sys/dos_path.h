@@ -48,4 +48,20 @@ bool MatchesDosMask(std::string_view fileName, std::string_view mask);
 // ASCII case-insensitive equality, as DOS compares names.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
+// A configured directory and a file name as one name. A directory stored without its closing
+// separator ("C:\RX") still names that directory, so one is put between; an empty directory
+// gives the name alone (the current directory) and a drive alone ("C:") none (that drive's
+// current directory).
+std::string JoinDosPath(std::string_view dir, std::string_view name);
+
+// The directory part of a name, as JoinDosPath takes it back: up to its last separator, else
+// its drive ("C:"), else empty.
+std::string DosDirectoryPart(std::string_view name);
+
+// A name as one absolute, upper-cased DOS name with "\" as its only separator and "." and
+// ".." taken out, for telling whether two names reach the same file the way ResolveDosPath
+// finds them. A relative name lies under `currentDir` (as the file layer reports the current
+// directory, "C:\RADIO"); "X:NAME" under it too when it is on drive X, else under X's root.
+std::string ComparableDosName(std::string_view currentDir, std::string_view name);
+
 }  // namespace vh

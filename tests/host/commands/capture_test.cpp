@@ -92,6 +92,18 @@ TEST(Capture, TheFileHoldsTheTrafficAsItCame) {
   EXPECT_EQ(FileBytes(rig.Path("CAP.TXT")), "hello\r\n\x07there\r\ntyped\r\nmore\r\n");
 }
 
+TEST(Capture, AReceiveDirectoryStoredWithoutItsSeparatorStillHoldsTheFile) {
+  CaptureRig rig;
+  SetFieldText(rig.host().config.ReceiveDir, "C:\\RX");
+  std::filesystem::create_directory(rig.Path("RX"));
+  rig.Capture("cap.txt");
+  ASSERT_NE(rig.Ch(1).captureFile, 0);
+  EXPECT_EQ(rig.Ch(1).captureName, "C:\\RX\\CAP.TXT");
+  rig.Received(1, 'D', "hello\r");
+  CloseCapture(rig.host(), 1);
+  EXPECT_EQ(FileBytes(rig.Path("RX/CAP.TXT")), "hello\r\n");
+}
+
 TEST(Capture, TheCommandChannelKeepsAnswersAndMonitoredFrames) {
   CaptureRig rig;
   rig.host().link.currentChannel = 0;

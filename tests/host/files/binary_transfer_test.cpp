@@ -191,7 +191,7 @@ TEST(BinaryTransfer, TheUploadRequestWindowShowsTheOfferAndTakesTheOperatorsAnsw
       {"accepted in lower case", false, false, "a", "C:\\RX\\OFFER.BIN"},
       {"rejected", true, false, "R", ""},
       {"time-out, reject", false, false, "", ""},
-      {"time-out, accept overwrites", true, true, "", "C:\\RX\\OFFER.BIN"},
+      {"time-out, accept keeps the old file", true, true, "", "C:\\RX\\OFFER~1.BIN"},
       {"renamed", false, false, "N" + erase + "c:\\rx\\new.bin\r", "C:\\RX\\NEW.BIN"},
       {"renamed over an existing file", false, true, "N\r\r", "C:\\RX\\OFFER.BIN"},
       {"renamed, then a new name, then given up", false, true, "N\r\t\r\x1b", ""},
@@ -229,9 +229,28 @@ TEST(BinaryTransfer, TheUploadRequestWindowShowsTheOfferAndTakesTheOperatorsAnsw
       ASSERT_TRUE(rig.RunToEnd(rig.a.screen, " Successful File Transfer"));
       EXPECT_EQ(rig.Received(c.lands), contents);
       EXPECT_EQ(rig.filesB.written, std::set<std::string>{c.lands});
+      // A name of the receiver's own choosing is told; the file that was there stays.
+      const bool freeName = c.autoAccept && c.exists;
+      EXPECT_EQ(rig.b.screen.Showing("Saved as " + c.lands) > 0, freeName);
+      if (freeName) {
+        EXPECT_EQ(rig.Received("C:\\RX\\OFFER.BIN"), "old contents");
+      }
     }
     EXPECT_EQ(rig.filesB.OpenCount(), 0u);
   }
+}
+
+TEST(BinaryTransfer, DirectoriesStoredWithoutTheirSeparatorStillHoldTheFiles) {
+  Config cfgA = TransferStationConfig("N0AAA");
+  SetFieldText(cfgA.TransmitDir, "C:\\TX");
+  Config cfgB = TransferStationConfig("N0BBB");
+  SetFieldText(cfgB.ReceiveDir, "C:\\RX");
+  TransferRig rig(9600, cfgA, cfgB);
+  rig.opB.When("Press A to Accept", "A");
+  rig.Offer("SEP.BIN", "no separator");  // typed after the directory in the box
+  ASSERT_TRUE(rig.RunToEnd(rig.a.screen, " Successful File Transfer"));
+  EXPECT_EQ(rig.Received("C:\\RX\\SEP.BIN"), "no separator");
+  EXPECT_EQ(rig.filesB.written, std::set<std::string>{"C:\\RX\\SEP.BIN"});
 }
 
 TEST(BinaryTransfer, UploadRequestWindowSitsWhereItShould) {

@@ -66,9 +66,16 @@ TEST(BufferFileName, HasTheExtensionOfTheHfModeInHfKeyboardMode) {
     rig.host().link.hfState = c.state;
     EXPECT_EQ(BufferFileName(rig.host(), c.n), c.name) << c.hfKeyboard << " " << c.state;
   }
-  BufferRig rig;
-  SetFieldText(rig.host().config.BufferDir, " C:\\RADIO ");
-  EXPECT_EQ(BufferFileName(rig.host(), 4), "C:\\RADIO\\BUFFER4.PAC");
+  // The directory as stored: with or without its backslash, none, or a drive's current one.
+  const std::pair<const char*, const char*> dirs[] = {{" C:\\RADIO ", "C:\\RADIO\\BUFFER4.PAC"},
+                                                      {"C:\\RADIO\\", "C:\\RADIO\\BUFFER4.PAC"},
+                                                      {"", "BUFFER4.PAC"},
+                                                      {"C:", "C:BUFFER4.PAC"}};
+  for (const auto& [dir, name] : dirs) {
+    BufferRig rig;
+    SetFieldText(rig.host().config.BufferDir, dir);
+    EXPECT_EQ(BufferFileName(rig.host(), 4), name) << dir;
+  }
 }
 
 TEST(SendBuffer, TakesTheModesFileElseTheNameWithoutExtension) {

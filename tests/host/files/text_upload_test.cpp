@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "host/commands/key_dispatch.h"
 #include "host/commands/menu_commands.h"
@@ -207,6 +208,19 @@ TEST(TextUpload, OnTheCommandChannelTheFileIsSentAsCommandsAtOnce) {
   rig.station.Run(36);
   EXPECT_EQ(rig.Commands(), (std::vector<std::string>{"MONITOR ON", "RING OFF", ""}));
   EXPECT_TRUE(rig.DataFrames().empty());
+}
+
+TEST(TextUpload, ATransmitDirectoryStoredWithoutItsSeparatorStillHoldsTheFile) {
+  UploadRig rig;
+  SetFieldText(rig.host().config.TransmitDir, "C:\\TX");
+  std::filesystem::create_directory(rig.dir.path() / "TX");
+  rig.dir.Write("TX/UP.TXT", "FROM TX\r\n");
+  rig.Start("up.txt");  // typed after the directory in the box
+  ASSERT_TRUE(rig.Running());
+  ASSERT_TRUE(rig.RunLoop([&] { return !rig.Running(); }));
+  const std::vector<tncsim::TraceEntry> data = rig.DataFrames();
+  ASSERT_EQ(data.size(), 1u);
+  EXPECT_EQ(data[0].bytes, "D10FROM TX\r");
 }
 
 TEST(TextUpload, AFileThatCannotBeSentIsReportedAndNothingRuns) {

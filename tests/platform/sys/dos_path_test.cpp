@@ -92,6 +92,57 @@ TEST_F(DosPathTest, DirectoriesAsTheOperatorSeesThem) {
   EXPECT_EQ(DriveOfName(drives_, "X.TXT"), 'C');
 }
 
+TEST_F(DosPathTest, ADirectoryJoinedWithANameLeadsIntoThatDirectory) {
+  struct Case {
+    const char* dir;
+    const char* name;
+    const char* joined;
+    std::string lands;  // relative to drive C:'s directory
+  };
+  const Case cases[] = {
+      {"C:\\RADIO", "X.BIN", "C:\\RADIO\\X.BIN", "Radio/X.BIN"},  // no closing separator
+      {"C:\\RADIO\\", "X.BIN", "C:\\RADIO\\X.BIN", "Radio/X.BIN"},
+      {"C:/RADIO/", "X.BIN", "C:/RADIO/X.BIN", "Radio/X.BIN"},
+      {"RADIO\\BUFFERS", "X.BIN", "RADIO\\BUFFERS\\X.BIN", "Radio/buffers/X.BIN"},
+      {"", "X.BIN", "X.BIN", "X.BIN"},      // the current directory
+      {"C:", "X.BIN", "C:X.BIN", "X.BIN"},  // the drive's current directory
+      {"C:\\", "X.BIN", "C:\\X.BIN", "X.BIN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dir) + " + " + c.name);
+    EXPECT_EQ(JoinDosPath(c.dir, c.name), c.joined);
+    EXPECT_EQ(Normal(ResolveDosPath(drives_, JoinDosPath(c.dir, c.name)).path), Normal(C(c.lands)));
+    // The directory part gives back the directory the name was joined to.
+    EXPECT_EQ(JoinDosPath(DosDirectoryPart(c.joined), c.name), c.joined);
+  }
+  EXPECT_EQ(DosDirectoryPart("C:\\RADIO\\X.BIN"), "C:\\RADIO\\");
+  EXPECT_EQ(DosDirectoryPart("C:X.BIN"), "C:");
+  EXPECT_EQ(DosDirectoryPart("X.BIN"), "");
+}
+
+TEST(ComparableDosName, NamesOfOneFileCompareEqual) {
+  struct Case {
+    const char* current;
+    const char* name;
+    const char* full;
+  };
+  const Case cases[] = {
+      {"C:\\RADIO", "vh2plus.cfg", "C:\\RADIO\\VH2PLUS.CFG"},
+      {"C:\\RADIO", "C:\\Radio\\VH2PLUS.CFG", "C:\\RADIO\\VH2PLUS.CFG"},
+      {"C:\\RADIO", "C:VH2PLUS.CFG", "C:\\RADIO\\VH2PLUS.CFG"},  // C:'s current directory
+      {"C:\\RADIO", "D:VH2PLUS.CFG", "D:\\VH2PLUS.CFG"},         // another drive's root
+      {"C:\\RADIO", "\\RADIO\\.\\VH2PLUS.CFG", "C:\\RADIO\\VH2PLUS.CFG"},
+      {"C:\\RADIO", "RX\\..\\VH2PLUS.CFG", "C:\\RADIO\\VH2PLUS.CFG"},
+      {"C:\\RADIO", "c:/radio//rx/x.bin", "C:\\RADIO\\RX\\X.BIN"},
+      {"C:\\", "VH2PLUS.CFG", "C:\\VH2PLUS.CFG"},
+      {"C:\\", "..\\..\\VH2PLUS.CFG", "C:\\VH2PLUS.CFG"},  // not above the root
+      {"C:\\RADIO", "C:\\", "C:\\"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ComparableDosName(c.current, c.name), c.full) << c.current << " / " << c.name;
+  }
+}
+
 TEST(DosMask, Matching) {
   struct Case {
     const char* name;
