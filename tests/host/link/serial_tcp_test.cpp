@@ -12,6 +12,7 @@
 #include "host/link/serial_port.h"
 #include "platform/serial/port_device.h"
 #include "tests/host/link/link_rig.h"
+#include "tests/platform/serial/loopback_listener.h"
 
 namespace vh {
 namespace {
@@ -30,15 +31,7 @@ class SerialTcpTest : public ::testing::Test {
     platform_.screen = &screen_;
     platform_.serial = &device_;
     AttachInput(platform_, input_);
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-    EXPECT_EQ(listen(listener_, 1), 0);
-    name_ = "tcp:127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+    name_ = listener_.Name();
     setenv("VARNHOLD_COM1", name_.c_str(), 1);
   }
   ~SerialTcpTest() override {
@@ -46,16 +39,13 @@ class SerialTcpTest : public ::testing::Test {
     DetachInput(platform_);
     unsetenv("VARNHOLD_COM1");
     if (peer_ >= 0) close(peer_);
-    close(listener_);
   }
 
   void Open() {
     ASSERT_EQ(SerialSetBufferSizes(host_, 1, 3072), 0);
     ASSERT_EQ(SerialOpen(host_, 1, 9600, 0, 1, 8), 0) << host_.serial.openError;
     ASSERT_EQ(SerialEnableCtsHandshake(host_, 1), 0);
-    pollfd p{listener_, POLLIN, 0};
-    ASSERT_GT(poll(&p, 1, 2000), 0);
-    peer_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    peer_ = listener_.Accept();
     ASSERT_GE(peer_, 0);
   }
 
@@ -78,7 +68,7 @@ class SerialTcpTest : public ::testing::Test {
   Platform platform_;
   PortDevice device_{platform_};
   Host host_{.config = test::LinkTestConfig(), .platform = platform_};
-  int listener_ = -1;
+  test::Listener listener_{1};
   int peer_ = -1;
   std::string name_;
 };
@@ -143,8 +133,7 @@ TEST_F(SerialTcpTest, AClosedConnectionIsAVanishedDeviceThatLeavesTheWaits) {
 }
 
 TEST_F(SerialTcpTest, ARefusedConnectIsAPortThatCannotBeOpened) {
-  close(listener_);
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);  // closed again by the fixture
+  listener_.Close();
   EXPECT_EQ(SerialOpen(host_, 1, 9600, 0, 1, 8), kSerialNoDevice);
   EXPECT_NE(host_.serial.openError.find(name_), std::string::npos) << host_.serial.openError;
   EXPECT_NE(host_.serial.openError.find("refused"), std::string::npos) << host_.serial.openError;
