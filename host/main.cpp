@@ -47,6 +47,8 @@ constexpr const char* kUsage =
     "at least 80 columns by 25 rows.\n"
     "\n"
     "Environment:\n"
+    "  VARNHOLD_AGW        [ADDRESS:]PORT: serve other programs the TNC over the AGW\n"
+    "                      protocol (127.0.0.1 unless an address is named; no login)\n"
     "  VARNHOLD_COM<N>     device of serial port N (default /dev/ttyS<N-1>), or\n"
     "                      tcp:HOST:PORT or rfc2217:HOST:PORT for a TNC on the network\n"
     "  VARNHOLD_DRIVE_<X>  directory of drive X: (C: is the start directory)\n"
@@ -148,6 +150,8 @@ int Run(const char* name, const std::vector<std::string>& args) {
     host.configName = ConfigFileName(args);
     // A trace file that cannot be opened is reported once the screen is up.
     if (const char* trace = std::getenv("VARNHOLD_TRACE")) OpenTraceFile(host, trace);
+    // Started once the TNC is in host mode; a spec that cannot be used is reported then.
+    if (const char* agw = std::getenv("VARNHOLD_AGW")) host.agw.spec = agw;
     host.run.terminalGone = [&](Host& h) {
       // Still there (kill -HUP, SIGTERM): the exit sequence shows on it and it is given back.
       if (!TerminalGone(session)) return;

@@ -201,6 +201,8 @@ void ConnectTones(Host& host) {
 }
 
 void DispatchFrame(Host& host, const ReceivedFrame& frame, int channel) {
+  // The AGW clients see what the TNC reports before the terminal acts on it.
+  AgwFrameReceived(host, frame, channel);
   switch (frame.type) {
     case 'C':
       CommandAnswer(host, frame, channel);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "host/agw/agw_server.h"
 #include "host/channels/channel_tables.h"
 #include "host/commands/hf_state.h"
 #include "host/commands/mouse.h"
@@ -60,9 +61,13 @@ struct Host {
   QsoLogState qsoLog{};        // the QSO log's remembered fields and options
   MousePress mousePress{};     // a mouse press the next mouse poll acts on
   RunControl run{};            // termination signals and the terminal's hang-up
+  AgwServerState agw{};        // VARNHOLD_AGW: other programs using the TNC through this one
 
   // The port's wait sources point into this Host: they must not outlive it on the platform.
-  ~Host() { SerialRemoveHooks(*this); }
+  ~Host() {
+    StopAgwServer(*this);
+    SerialRemoveHooks(*this);
+  }
 };
 
 }  // namespace vh

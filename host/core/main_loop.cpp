@@ -68,7 +68,7 @@ void IdleWait(Host& host) {
     return;
   }
   const unsigned woke =
-      WaitForEventLeaving(host.platform, 1, kWakeKey | kWakeSerialReadable, 0, draw);
+      WaitForEventLeaving(host.platform, 1, kWakeKey | kWakeSerialReadable | kWakeNetwork, 0, draw);
   if (woke == kWakeSerialReadable && host.serial.receive.Size() < kGatherBelow && mayGather) {
     Gather(host, 0, draw);
   }
@@ -82,6 +82,7 @@ void PollMouse(Host& host) {
 
 bool MainLoopPass(Host& host) {
   DrawClocks(host);
+  ServeAgwClients(host);
   bool busy = ReceivePass(host);
   if (host.transfers.uploadChannel != -1) UploadStep(host);
   if (host.transfers.sendingChannel != -1) BinarySenderStep(host);

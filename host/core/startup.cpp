@@ -102,6 +102,7 @@ int RunProgram(Host& host) {
   RedrawStatus(host);
   SendMaxusers(host);
   if (platform.files->Exists(kStartCommandFile)) SendCommandFileByName(host, kStartCommandFile);
+  StartAgwServer(host);
   host.transmit.pendingKey = kKeyRedraw;
   RunMainLoop(host);
   return 0;

@@ -180,6 +180,7 @@ std::string StatusLine2Text(const Host& host) {
   const Channel* kb = ChannelAt(host, keyboard);
   if (kb != nullptr && kb->captureFile != 0) Put(line, 74, "C");
   if (t.printingChannel >= 0 && t.printingChannel == keyboard) Put(line, 75, "P");
+  Put(line, 77, AgwStatusText(host));
   return line;
 }
 

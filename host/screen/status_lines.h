@@ -17,6 +17,7 @@
 //   63  "Keyb:HF" with "W" or "C", or "Keyb:P"
 //   73  "I" while mark and space are inverted (HF keyboard mode)
 //   74  "C" when the keyboard Channel is captured, 75 "P" when it is printed
+//   77  "A" and the number of AGW clients while the AGW server runs
 #pragma once
 
 #include <string>

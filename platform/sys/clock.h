@@ -33,6 +33,7 @@ enum WakeKind : unsigned {
   kWakeSerialReadable = 1u << 1,
   kWakeSerialWritable = 1u << 2,
   kWakeSignal = 1u << 3,
+  kWakeNetwork = 1u << 4,  // a server's sockets (the AGW clients)
 };
 
 struct WaitSource {

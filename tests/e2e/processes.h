@@ -32,6 +32,9 @@ int WriteTestConfig(const std::string& file);
 // menu bar. False when any step does not come.
 bool StartHostToMainLoop(PtyTerminal& term, const std::string& tnc);
 
+// One control command to the simulator's socket; its answer up to "OK" or "ERR".
+std::string Control(const std::string& socketPath, const std::string& command);
+
 // Terminates and reaps a process when it goes out of scope.
 struct StoppedAtEnd {
   pid_t pid;

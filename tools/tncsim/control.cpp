@@ -103,9 +103,34 @@ void MonitorBurst(Sim& sim, int tnc, int index, int count, int64_t gapUs, std::s
   });
 }
 
+// Parses "FROM>TO[,DIGI[*]...]" into the calls and the path after TO; false when malformed.
+bool ParseHeardAddress(const std::string& word, std::string& from, std::string& to,
+                       std::string& path) {
+  size_t arrow = word.find('>');
+  if (arrow == std::string::npos) return false;
+  from = word.substr(0, arrow);
+  size_t comma = word.find(',', arrow);
+  to = word.substr(arrow + 1, comma == std::string::npos ? std::string::npos : comma - arrow - 1);
+  path = comma == std::string::npos ? std::string() : word.substr(comma + 1);
+  if (!IsValidCall(Upper(from)) || !IsValidCall(Upper(to))) return false;
+  if (comma == std::string::npos) return true;
+  int digis = 0;
+  size_t start = 0;
+  for (;;) {
+    size_t end = path.find(',', start);
+    std::string digi =
+        path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!digi.empty() && digi.back() == '*') digi.pop_back();  // the heard mark
+    if (!IsValidCall(Upper(digi)) || ++digis > 8) return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
 const char kHelp[] =
     "station CALL KIND [PORT] [PERIOD]\nincoming TNC CALL [KIND] [PORT]\nsay CALL TEXT\n"
-    "hangup CALL\nmonitor TNC COUNT RATE [TEXT]\nframe TNC TYPE PORT STREAM [TEXT]\n"
+    "hangup CALL\nreceived-by CALL\nmonitor TNC COUNT RATE [TEXT]\n"
+    "heard TNC FROM>TO[,DIGI[*]...] [TEXT]\nframe TNC TYPE PORT STREAM [TEXT]\n"
     "raw TNC TEXT\nreset TNC\nhf-link TNC CALL [A|P|Z]\nhf-end TNC\nhf-fail TNC\n"
     "hf-report TNC TEXT\ncws TNC WPM\nreceived TNC [N]\nsent TNC [N]\nstate TNC\ntime\nhelp\n";
 
@@ -121,7 +146,7 @@ std::string RunControlCommand(Sim& sim, std::string_view line) {
   if (verb == "STATION") {
     StationConfig config;
     if (w.size() < 3 || !IsValidCall(Upper(w[1])) || !ParseStationKind(w[2], config.kind)) {
-      return Err("usage: station CALL echo|chatter|bbs [PORT] [PERIOD]");
+      return Err("usage: station CALL echo|chatter|bbs|quiet [PORT] [PERIOD]");
     }
     config.call = w[1];
     if (w.size() > 3) config.port = ParseInt(w[3], 0);
@@ -144,6 +169,12 @@ std::string RunControlCommand(Sim& sim, std::string_view line) {
       StationDisconnect(sim, station);
     }
     return "OK\n";
+  }
+  if (verb == "RECEIVED-BY") {
+    if (w.size() < 2) return Err("usage: received-by CALL");
+    int station = FindStation(sim, w[1]);
+    if (station < 0) return Err("no station " + w[1]);
+    return Escape(sim.stations[station].received) + "\nOK\n";
   }
 
   if (w.size() < 2) return Err("unknown command or missing TNC; try help");
@@ -173,6 +204,14 @@ std::string RunControlCommand(Sim& sim, std::string_view line) {
     int64_t gapUs = static_cast<int64_t>(1e6 / rate);
     std::string text = w.size() > 4 ? Rest(line, 4) : std::string();
     MonitorBurst(sim, tnc, 1, count, gapUs, text);
+    return "OK\n";
+  }
+  if (verb == "HEARD") {
+    std::string from, to, path;
+    if (w.size() < 3 || !ParseHeardAddress(w[2], from, to, path)) {
+      return Err("usage: heard TNC FROM>TO[,DIGI[*]...] [TEXT]");
+    }
+    DeliverMonitored(sim, tnc, 1, MonitorHeader(from, to, path, "UI"), Rest(line, 3));
     return "OK\n";
   }
   if (verb == "FRAME") {

@@ -2,11 +2,15 @@
 // line, words separated by blanks; TNC is a TNC's name, call or number from 1; TEXT may use the
 // escapes \r \n \t \\ \xHH.
 //
-//   station CALL KIND [PORT] [PERIOD]    add a station (KIND echo, chatter or bbs; PERIOD seconds)
+//   station CALL KIND [PORT] [PERIOD]    add a station (KIND echo, chatter, bbs or quiet; PERIOD
+//                                        seconds)
 //   incoming TNC CALL [KIND] [PORT]      CALL connects to the TNC (added as KIND if unknown)
 //   say CALL TEXT                        the station sends TEXT on its link
 //   hangup CALL                          the station disconnects
+//   received-by CALL                     the text the station heard on its link, escaped, one line
 //   monitor TNC COUNT RATE [TEXT]        COUNT monitored packets, RATE a second
+//   heard TNC FROM>TO[,DIGI[*]...] [TEXT]
+//                                        one monitored UI packet with that address and path
 //   frame TNC TYPE PORT STREAM [TEXT]    send any frame to the host
 //   raw TNC TEXT                         send bytes to the host as they are
 //   reset TNC                            the TNC resets (host mode: the empty "S" frame)

@@ -38,6 +38,29 @@ bool HasNode(const Node& n) {
   return n.tnc >= 0 || n.station >= 0;
 }
 
+// The digipeaters of "DIGI1,DIGI2" in the order an answer passes them.
+std::string Reversed(const std::string& path) {
+  std::string out;
+  size_t end = path.size();
+  while (end > 0) {
+    size_t comma = path.rfind(',', end - 1);
+    size_t start = comma == std::string::npos ? 0 : comma + 1;
+    out += (out.empty() ? "" : ",") + path.substr(start, end - start);
+    end = comma == std::string::npos ? 0 : comma;
+  }
+  return out;
+}
+
+// The path of a packet one end of the link sends: the caller's order, reversed for the callee.
+std::string PathFrom(const Link& link, bool fromCaller) {
+  return fromCaller ? link.via : Reversed(link.via);
+}
+
+// The callee as link messages name it: its call and the path the caller gave.
+std::string CalleeShown(const Link& link) {
+  return link.via.empty() ? link.calleeCall : link.calleeCall + " VIA " + link.via;
+}
+
 Stream* StreamOf(Sim& sim, const Node& n, int port) {
   if (n.tnc < 0) return nullptr;
   return &sim.tncs[n.tnc].streams[port][n.stream];
@@ -57,8 +80,10 @@ void LinkMessage(Sim& sim, int tnc, int port, int stream, const std::string& tex
 void TracePacket(Sim& sim, int tnc, int port, const AirFrame& f, const char* direction) {
   Tnc& t = sim.tncs[tnc];
   if (t.mode != TncMode::Host || t.params["TRACE"] != "ON") return;
-  std::string text = std::string(direction) + " " + f.fromCall + ">" + f.toCall + " <" +
-                     KindName(f.kind) + "> " + std::to_string(f.payload.size()) + " bytes";
+  std::string header = MonitorHeader(f.fromCall, f.toCall, f.path, KindName(f.kind));
+  header.pop_back();  // the trace gives the size where the monitor ends with ":"
+  std::string text =
+      std::string(direction) + " " + header + " " + std::to_string(f.payload.size()) + " bytes";
   SendFrameToHost(sim, tnc, 'T', PortChar(port), '0', text);
 }
 
@@ -101,6 +126,7 @@ void QueueControl(Sim& sim, int linkId, const Node& from, AirKind kind) {
   f.from = from;
   f.fromCall = fromCaller ? link.callerCall : link.calleeCall;
   f.toCall = fromCaller ? link.calleeCall : link.callerCall;
+  f.path = PathFrom(link, fromCaller);
   QueueAir(sim, link.port, std::move(f));
 }
 
@@ -207,7 +233,7 @@ void DeliverControl(Sim& sim, int port, const AirFrame& f) {
       if (st->state == StreamState::Connecting) {
         st->state = StreamState::Connected;
         link.up = true;
-        LinkMessage(sim, to.tnc, port, to.stream, "*** CONNECTED to " + link.calleeCall);
+        LinkMessage(sim, to.tnc, port, to.stream, "*** CONNECTED to " + CalleeShown(link));
       } else if (st->state == StreamState::Disconnecting) {
         *st = Stream{};
         link.dead = true;
@@ -219,7 +245,7 @@ void DeliverControl(Sim& sim, int port, const AirFrame& f) {
       *st = Stream{};
       link.dead = true;
       LinkMessage(sim, to.tnc, port, to.stream,
-                  connecting ? "*** BUSY fm " + link.calleeCall + "\r*** DISCONNECTED"
+                  connecting ? "*** BUSY fm " + CalleeShown(link) + "\r*** DISCONNECTED"
                              : std::string("*** DISCONNECTED"));
       break;
     }
@@ -263,8 +289,8 @@ void MonitorPacket(Sim& sim, int port, const AirFrame& f) {
     if (tnc == f.from.tnc || tnc == a.tnc || tnc == b.tnc) continue;
     if (sim.tncs[i].cfg.ports < port) continue;
     if (port == 2 && sim.tncs[i].hf.mode != HfMode::Packet) continue;
-    std::string header = f.fromCall + ">" + f.toCall + " <" + KindName(f.kind) + ">:";
-    DeliverMonitored(sim, tnc, port, header, f.payload);
+    DeliverMonitored(sim, tnc, port, MonitorHeader(f.fromCall, f.toCall, f.path, KindName(f.kind)),
+                     f.payload);
   }
 }
 
@@ -347,6 +373,11 @@ const char* StateName(StreamState state) {
 
 }  // namespace
 
+std::string MonitorHeader(const std::string& from, const std::string& to, const std::string& path,
+                          const std::string& kind) {
+  return from + ">" + to + (path.empty() ? "" : "," + path) + " <" + kind + ">:";
+}
+
 std::string ConnectCommand(Sim& sim, int tnc, int port, int stream, const std::string& arg) {
   Tnc& t = sim.tncs[tnc];
   if (arg.empty()) {
@@ -372,22 +403,22 @@ std::string ConnectCommand(Sim& sim, int tnc, int port, int stream, const std::s
   link.port = port;
   link.caller = Node{tnc, stream, -1};
   link.callerCall = t.cfg.myCall;
-  link.calleeCall = via.empty() ? call : call + " VIA " + via;
+  link.calleeCall = call;
+  // Digipeaters are not simulated: the path only shows in link messages, traces and monitors.
+  link.via = via;
   sim.links.push_back(link);
   int linkId = static_cast<int>(sim.links.size()) - 1;
-  st = Stream{StreamState::Connecting, link.calleeCall, linkId, 0};
+  st = Stream{StreamState::Connecting, CalleeShown(link), linkId, 0};
   // The callee's own spelling of its call replaces the typed one once it answers.
   Node callee = FindCallee(sim, port, call, link.caller);
-  if (callee.station >= 0) {
-    sim.links[linkId].calleeCall = sim.stations[callee.station].cfg.call;
-    if (!via.empty()) sim.links[linkId].calleeCall += " VIA " + via;
-  }
+  if (callee.station >= 0) sim.links[linkId].calleeCall = sim.stations[callee.station].cfg.call;
   AirFrame f;
   f.kind = AirKind::Sabm;
   f.link = linkId;
   f.from = link.caller;
   f.fromCall = link.callerCall;
   f.toCall = call;
+  f.path = via;
   QueueAir(sim, port, std::move(f));
   return "";
 }
@@ -427,6 +458,7 @@ void SendLinkData(Sim& sim, int tnc, int port, int stream, const std::string& pa
   f.from = Node{tnc, stream, -1};
   f.fromCall = sim.tncs[tnc].cfg.myCall;
   f.toCall = SameNode(f.from, link.caller) ? link.calleeCall : link.callerCall;
+  f.path = PathFrom(link, SameNode(f.from, link.caller));
   f.payload = payload;
   QueueAir(sim, port, std::move(f));
 }
@@ -507,6 +539,7 @@ void StationSendText(Sim& sim, int station, const std::string& text) {
   f.from = Node{-1, 0, station};
   f.fromCall = st.cfg.call;
   f.toCall = st.peer;
+  f.path = PathFrom(link, SameNode(f.from, link.caller));
   f.payload = text;
   QueueAir(sim, link.port, std::move(f));
 }

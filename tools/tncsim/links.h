@@ -13,10 +13,15 @@
 //   UI      data     unproto packet, only monitored
 //
 // Link messages to the host ("S" frames on the link's port and stream):
-//   "*** CONNECTED to <call>"                       link up, either side
+//   "*** CONNECTED to <call>[ VIA <digis>]"         link up, either side (VIA: a caller's path)
 //   "*** DISCONNECTED"                              link down (both sides)
 //   "*** RETRY COUNT EXCEEDED<CR>*** DISCONNECTED"  nobody answered the connect
 //   "*** BUSY fm <call><CR>*** DISCONNECTED"        the other side has no free stream
+//
+// Digipeaters are not simulated: a connect "CALL VIA DIGI1,DIGI2" reaches CALL as a direct one
+// does, and its packets carry the path (reversed from the callee) for the trace and the monitor,
+// as the sender sends them, with no digipeater marked as heard:
+//   monitor  "FROM>TO,DIGI1,DIGI2 <KIND>:"     trace  "TX|RX FROM>TO,DIGI1,DIGI2 <KIND> n bytes"
 #pragma once
 
 #include <string>
@@ -24,6 +29,10 @@
 #include "tools/tncsim/sim.h"
 
 namespace tncsim {
+
+/// The header of a monitored packet, "FROM>TO <KIND>:", with ",PATH" after TO when there is one.
+std::string MonitorHeader(const std::string& from, const std::string& to, const std::string& path,
+                          const std::string& kind);
 
 /// CONNECT on a stream; returns the command's answer (empty when the call goes out).
 std::string ConnectCommand(Sim& sim, int tnc, int port, int stream, const std::string& arg);

@@ -217,10 +217,10 @@ Air and link options:
 
 Stations:
   --station CALL=KIND[@PORT]
-                         a station that answers connects; KIND echo, chatter
-                         or bbs; PORT 1 or 2 (1). Without any --station the
-                         stations ECHO (echo), CHAT (chatter) and BBS (bbs)
-                         are on port 1.
+                         a station that answers connects; KIND echo,
+                         chatter, bbs or quiet; PORT 1 or 2 (1). Without any
+                         --station the stations ECHO (echo), CHAT (chatter)
+                         and BBS (bbs) are on port 1.
   --chatter-period SECONDS
                          time between a chatter station's texts (30)
   --no-stations          no stations at all

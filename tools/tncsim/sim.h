@@ -42,7 +42,7 @@ struct TncConfig {
   int maxUsers2 = 4;
 };
 
-enum class StationKind { Echo, Chatter, Bbs };
+enum class StationKind { Echo, Chatter, Bbs, Quiet };
 
 /// A simulated station on the air that answers connects.
 struct StationConfig {
@@ -85,7 +85,8 @@ struct Link {
   Node caller;
   Node callee;
   std::string callerCall;
-  std::string calleeCall;
+  std::string calleeCall;  // the bare call, without the path
+  std::string via;         // digipeaters the caller gave, "DIGI1,DIGI2"; empty: direct
   bool up = false;
   bool dead = false;
 };
@@ -99,6 +100,7 @@ struct AirFrame {
   Node from;
   std::string fromCall;
   std::string toCall;
+  std::string path;  // digipeaters in the order this packet passes them, "DIGI1,DIGI2"
   std::string payload;
 };
 
@@ -174,6 +176,7 @@ struct Station {
   std::string peer;  // call of the station it talks to
   int sent = 0;      // chatter: texts sent so far
   bool timerArmed = false;
+  std::string received;  // connected text heard since its last packet link came up
 };
 
 struct Timer {

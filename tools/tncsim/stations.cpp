@@ -76,6 +76,7 @@ void ArmStation(Sim& sim, int station) {
 std::string StationGreeting(const Station& st) {
   switch (st.cfg.kind) {
     case StationKind::Echo:
+    case StationKind::Quiet:
       return "";
     case StationKind::Chatter:
       return "Hello " + st.peer + ", " + st.cfg.call + " here.\r";
@@ -91,6 +92,7 @@ std::string StationAnswer(Station& st, const std::string& text, bool& hangUp) {
     case StationKind::Echo:
       return text;
     case StationKind::Chatter:
+    case StationKind::Quiet:
       return "";
     case StationKind::Bbs: {
       // Several lines in one packet each get their answer.
@@ -110,11 +112,13 @@ std::string StationAnswer(Station& st, const std::string& text, bool& hangUp) {
 }
 
 void StationLinked(Sim& sim, int station) {
+  sim.stations[station].received.clear();
   std::string greeting = StationGreeting(sim.stations[station]);
   if (!greeting.empty()) StationSendText(sim, station, greeting);
 }
 
 void StationHeard(Sim& sim, int station, const std::string& text) {
+  sim.stations[station].received += text;
   bool hangUp = false;
   std::string answer = StationAnswer(sim.stations[station], text, hangUp);
   if (!answer.empty()) StationSendText(sim, station, answer);
@@ -137,6 +141,8 @@ bool ParseStationKind(const std::string& word, StationKind& kind) {
     kind = StationKind::Chatter;
   } else if (w == "BBS") {
     kind = StationKind::Bbs;
+  } else if (w == "QUIET") {
+    kind = StationKind::Quiet;
   } else {
     return false;
   }

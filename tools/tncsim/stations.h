@@ -6,6 +6,10 @@
 //                                                                          a beacon while idle
 //   bbs      banner and prompt "BBS>"     H help, L list, R n read,       nothing
 //                                          B bye (disconnects), else "?"
+//   quiet    nothing                       nothing                         nothing
+//
+// A quiet station is a caller a script drives: "say" gives its lines. Every station keeps the
+// connected text it hears on a packet link ("received-by"), from the time the link comes up.
 //
 // The same answers serve packet links and HF ARQ links; on HF a station answers when the over
 // passes to it.
@@ -35,7 +39,7 @@ std::string StationAnswer(Station& station, const std::string& text, bool& hangU
 /// Finds a station by call (case and "-0" ignored); -1 when none.
 int FindStation(const Sim& sim, const std::string& call);
 
-/// Parses "echo", "chatter" or "bbs".
+/// Parses "echo", "chatter", "bbs" or "quiet".
 bool ParseStationKind(const std::string& word, StationKind& kind);
 
 }  // namespace tncsim

@@ -25,4 +25,7 @@ std::string BaseCall(std::string_view call);
 /// Replaces the escapes \r \n \t \\ and \xHH in scenario and control texts.
 std::string Unescape(std::string_view text);
 
+/// Writes the text with the escapes Unescape reads, so any bytes fit on one answer line.
+std::string Escape(std::string_view text);
+
 }  // namespace tncsim

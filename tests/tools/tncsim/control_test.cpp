@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/tools/tncsim/harness.h"
+#include "tools/tncsim/text.h"
 
 namespace tncsim_test {
 namespace {
@@ -87,10 +88,57 @@ TEST(TncsimControlCommands, InjectQueryAndRefuse) {
                            "incoming tnc1 B@D",
                            "say NOBODY hi",
                            "hf-end tnc1",
-                           "station X1 juggler"};
+                           "station X1 juggler",
+                           "received-by NOBODY",
+                           "heard tnc1",
+                           "heard tnc1 NOARROW text",
+                           "heard tnc1 >CQ text",
+                           "heard tnc1 K1ABC>CQ,,WIDE1 text",
+                           "heard tnc1 K1ABC>CQ,B@D* text",
+                           "heard tnc1 K1ABC>CQ,D1,D2,D3,D4,D5,D6,D7,D8,D9 text"};
   for (const char* command : refused) {
     EXPECT_EQ(tncsim::RunControlCommand(h.sim, command).rfind("ERR ", 0), 0u) << command;
   }
+}
+
+TEST(TncsimControlCommands, HeardGivesOneMonitoredPacketWithItsPath) {
+  struct Case {
+    const char* command;
+    const char* frame;
+  };
+  const Case cases[] = {
+      {"heard tnc1 KB1MON>CQ,WIDE1-1* hello", "M10KB1MON>CQ,WIDE1-1* <UI>:\rhello"},
+      {"heard tnc1 K1ABC-7>APRS,N0DIG*,WIDE2-1 !4200.00N\\r",
+       "M10K1ABC-7>APRS,N0DIG*,WIDE2-1 <UI>:\r!4200.00N\r"},
+      {"heard tnc1 w1aw>ID", "M10w1aw>ID <UI>:"},
+      {"heard tnc1 A>B,D1,D2,D3,D4,D5,D6,D7,D8* x", "M10A>B,D1,D2,D3,D4,D5,D6,D7,D8* <UI>:\rx"},
+      {"monitor tnc1 1 1 as before", "M10KB1MON>CQ <UI>:\ras before"},
+  };
+  for (const Case& c : cases) {
+    Harness h = MakeHarness();
+    int tnc = HostTnc(h);
+    SendCommand(h, tnc, "MONITOR ON");
+    RunFor(h, 100 * kMs);
+    ASSERT_EQ(tncsim::RunControlCommand(h.sim, c.command), "OK\n") << c.command;
+    std::optional<Received> m = WaitFrame(h, tnc, "M");
+    ASSERT_TRUE(m) << c.command;
+    EXPECT_EQ(m->body, c.frame);
+    RunFor(h, 3 * kSec);
+    EXPECT_EQ(FramesWith(h, tnc, "M").size(), 1u) << c.command;
+  }
+}
+
+TEST(TncsimControlCommands, ReceivedByWritesAnyBytesOnOneLine) {
+  Harness h = MakeHarness();
+  int tnc = HostTnc(h);
+  ASSERT_EQ(tncsim::RunControlCommand(h.sim, "incoming tnc1 K1ABC quiet"), "OK\n");
+  ASSERT_TRUE(WaitFrame(h, tnc, "S1A"));
+  const std::string sent = "a\\b\t\x01\xFF\r\n";
+  SendFrame(h, tnc, 'D', '1', 'A', sent);
+  RunFor(h, 2 * kSec);
+  std::string answer = tncsim::RunControlCommand(h.sim, "received-by k1abc");
+  EXPECT_EQ(answer, "a\\\\b\\t\\x01\\xFF\\r\\n\nOK\n");
+  EXPECT_EQ(tncsim::Unescape(answer.substr(0, answer.find('\n'))), sent);
 }
 
 TEST(TncsimTraceFile, OneLinePerEntryWithTimestamps) {

@@ -84,6 +84,45 @@ TEST(TncsimConnect, MalformedRequestsAreAnsweredWithErrorText) {
   EXPECT_EQ(Ask(h, tnc, "Connect W1AW", '1', 'E'), "STREAM NOT AVAILABLE") << "MAXUSERS is 4";
 }
 
+TEST(TncsimConnect, ViaPathConnectsAsADirectCallAndIsTracedAndMonitored) {
+  const char* forms[] = {"C ECHO VIA D1,D2", "C ECHO V D1 D2", "connect echo via d1, d2",
+                         "C ECHO V D1,D2"};
+  for (const char* form : forms) {
+    Harness h = MakeHarness();
+    tncsim::AddStation(h.sim, StationConfig{"ECHO", StationKind::Echo, 1, 0, ""});
+    int a = AddHost(h, HostConfig("N0AAA"));
+    int b = AddHost(h, HostConfig("N0BBB"));
+    SendCommand(h, a, "TRACE ON");
+    SendCommand(h, b, "MONITOR ON");
+    EXPECT_EQ(Ask(h, a, form, '1', 'A'), "") << form;
+    EXPECT_EQ(LinkMessage(h, a, "S1A"), "*** CONNECTED to ECHO VIA D1,D2") << form;
+    SendFrame(h, a, 'D', '1', 'A', "hi\r");
+    std::optional<Received> echo = WaitFrame(h, a, "D1A");
+    ASSERT_TRUE(echo) << form;
+    EXPECT_EQ(echo->body, "D1Ahi\r") << form;
+    RunFor(h, 1 * kSec);
+    std::vector<Received> traced = FramesWith(h, a, "T10");
+    ASSERT_EQ(traced.size(), 4u) << form;
+    EXPECT_EQ(traced[0].body, "T10TX N0AAA>ECHO,D1,D2 <SABM> 0 bytes") << form;
+    EXPECT_EQ(traced[1].body, "T10RX ECHO>N0AAA,D2,D1 <UA> 0 bytes") << form;
+    EXPECT_EQ(traced[3].body, "T10RX ECHO>N0AAA,D2,D1 <I> 3 bytes") << form;
+    std::vector<Received> heard = FramesWith(h, b, "M10");
+    ASSERT_EQ(heard.size(), 4u) << form;
+    EXPECT_EQ(heard[0].body, "M10N0AAA>ECHO,D1,D2 <SABM>:") << form;
+    EXPECT_EQ(heard[2].body, "M10N0AAA>ECHO,D1,D2 <I>:\rhi\r") << form;
+    EXPECT_EQ(heard[3].body, "M10ECHO>N0AAA,D2,D1 <I>:\rhi\r") << form;
+  }
+}
+
+TEST(TncsimConnect, RepeatedRequestThroughAPathReachesAStationThatCameLate) {
+  Harness h = MakeHarness();
+  int tnc = AddHost(h, HostConfig());
+  EXPECT_EQ(Ask(h, tnc, "C LATE VIA D1", '1', 'A'), "");
+  RunFor(h, 1 * kSec);
+  ASSERT_EQ(tncsim::RunControlCommand(h.sim, "station Late echo"), "OK\n");
+  EXPECT_EQ(LinkMessage(h, tnc, "S1A"), "*** CONNECTED to Late VIA D1");
+}
+
 TEST(TncsimStations, BbsPromptsListsAndSaysBye) {
   Harness h = MakeHarness();
   tncsim::AddStation(h.sim, StationConfig{"BBS", StationKind::Bbs, 1, 0, ""});
@@ -128,6 +167,48 @@ TEST(TncsimIncoming, StationConnectsOnTheLowestFreeStream) {
   EXPECT_NE(greeting->body.find("Welcome N0AAA"), std::string::npos);
   ASSERT_EQ(tncsim::RunControlCommand(h.sim, "hangup K9XYZ"), "OK\n");
   EXPECT_EQ(LinkMessage(h, tnc, "S1B"), "*** DISCONNECTED");
+}
+
+TEST(TncsimIncoming, CallerSaysALineRightAfterItConnects) {
+  for (const char* kind : {"echo", "quiet"}) {
+    Harness h = MakeHarness();
+    int tnc = AddHost(h, HostConfig());
+    ASSERT_EQ(tncsim::RunControlCommand(h.sim, std::string("incoming tnc1 K1ABC ") + kind), "OK\n");
+    ASSERT_EQ(tncsim::RunControlCommand(h.sim, "say K1ABC hello node\\r"), "OK\n") << kind;
+    EXPECT_EQ(LinkMessage(h, tnc, "S1A"), "*** CONNECTED to K1ABC") << kind;
+    std::optional<Received> said = WaitFrame(h, tnc, "D1A");
+    ASSERT_TRUE(said) << kind << ": the line follows the connect report";
+    EXPECT_EQ(said->body, "D1Ahello node\r") << kind;
+    RunFor(h, 10 * kSec);
+    EXPECT_EQ(FramesWith(h, tnc, "D1A").size(), 1u) << kind;
+  }
+}
+
+// The TNC's host plays the node: it welcomes the caller and answers its "who".
+TEST(TncsimIncoming, QuietCallerKeepsTheWelcomeAndTheAnswerToItsLine) {
+  Harness h = MakeHarness();
+  int tnc = AddHost(h, HostConfig());
+  ASSERT_EQ(tncsim::RunControlCommand(h.sim, "incoming tnc1 K1ABC quiet"), "OK\n");
+  ASSERT_EQ(LinkMessage(h, tnc, "S1A"), "*** CONNECTED to K1ABC");
+  SendFrame(h, tnc, 'D', '1', 'A', "Welcome to N0AAA\r");
+  RunFor(h, 2 * kSec);
+  EXPECT_EQ(tncsim::RunControlCommand(h.sim, "received-by K1ABC"), "Welcome to N0AAA\\r\nOK\n");
+  EXPECT_TRUE(FramesWith(h, tnc, "D1A").empty()) << "a quiet caller answers nothing itself";
+  ASSERT_EQ(tncsim::RunControlCommand(h.sim, "say K1ABC who\\r"), "OK\n");
+  std::optional<Received> who = WaitFrame(h, tnc, "D1A");
+  ASSERT_TRUE(who);
+  EXPECT_EQ(who->body, "D1Awho\r");
+  SendFrame(h, tnc, 'D', '1', 'A', "K1ABC N0AAA\r");
+  RunFor(h, 2 * kSec);
+  EXPECT_EQ(tncsim::RunControlCommand(h.sim, "received-by K1ABC"),
+            "Welcome to N0AAA\\rK1ABC N0AAA\\r\nOK\n");
+  // What a caller keeps starts again with its next link.
+  ASSERT_EQ(tncsim::RunControlCommand(h.sim, "hangup K1ABC"), "OK\n");
+  ASSERT_EQ(LinkMessage(h, tnc, "S1A"), "*** DISCONNECTED");
+  ASSERT_EQ(tncsim::RunControlCommand(h.sim, "incoming tnc1 K1ABC"), "OK\n");
+  ASSERT_EQ(LinkMessage(h, tnc, "S1A"), "*** CONNECTED to K1ABC");
+  RunFor(h, 1 * kSec);
+  EXPECT_EQ(tncsim::RunControlCommand(h.sim, "received-by K1ABC"), "\nOK\n");
 }
 
 TEST(TncsimTwoTncs, ConnectAndDataBothWaysAtTheAirRate) {

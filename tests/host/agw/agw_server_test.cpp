@@ -1,0 +1,379 @@
+// The AGW server against clients on real loopback sockets, in one thread: the test packs and
+// reads the 36-byte headers itself, from the protocol's layout, so the server's own codec is not
+// the only judge of its bytes.
+#include "host/agw/agw_server.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/config.h"
+#include "host/core/host.h"
+#include "host/link/process_frame.h"
+#include "platform/sys/clock.h"
+#include "tests/support/memory_screen.h"
+#include "tests/support/scripted_input.h"
+
+namespace vh {
+namespace {
+
+using test::MemoryScreen;
+using test::ScriptedInput;
+
+// A port nobody listens on now.
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+std::string Le32(std::uint32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i)
+    s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+std::string Call10(const std::string& call) {
+  std::string s = call.substr(0, 9);
+  s.resize(10, '\0');
+  return s;
+}
+
+// A frame as a client writes it: port, 3 reserved, kind, reserved, PID, reserved, CallFrom,
+// CallTo, DataLen, User, data.
+std::string Frame(char kind, const std::string& from = "", const std::string& to = "",
+                  const std::string& data = "", int port = 0, std::uint32_t announced = ~0u) {
+  std::string h(1, static_cast<char>(port));
+  h += std::string(3, '\0');
+  h += kind;
+  h += '\0';
+  h += '\0';
+  h += '\0';
+  h += Call10(from) + Call10(to);
+  h += Le32(announced == ~0u ? static_cast<std::uint32_t>(data.size()) : announced);
+  h += Le32(0);
+  return h + data;
+}
+
+struct Got {
+  int port = 0;
+  char kind = 0;
+  int pid = 0;
+  std::string from, to, data;
+};
+
+std::string Trimmed(const std::string& field) {
+  return field.substr(0, field.find('\0'));
+}
+
+struct AgwRig {
+  LinuxClock clock;
+  MemoryScreen screen;
+  ScriptedInput input;
+  Platform platform;
+  Host host{.config = Config{}, .platform = platform};
+  int port = FreePort();
+
+  AgwRig() {
+    platform.clock = &clock;
+    platform.screen = &screen;
+    AttachInput(platform, input);
+    SetConfigDefaults(host.config);
+    host.config.MessageDelay = 0;
+    SetFieldText(host.config.StationId, "DE n0host");
+    host.agw.spec = std::to_string(port);
+  }
+  ~AgwRig() {
+    StopAgwServer(host);
+    DetachInput(platform);
+  }
+  // What the main loop does for the server: its wait polls the sockets and marks the ready
+  // ones (here without waiting), then a pass serves them.
+  void Pump(int rounds = 3) {
+    for (int i = 0; i < rounds; ++i) {
+      std::vector<pollfd> fds;
+      std::vector<const WaitSource*> sources;
+      for (const WaitSource* s : platform.waitSources) {
+        if ((s->kind & kWakeNetwork) == 0 || s->fd < 0) continue;
+        fds.push_back({s->fd, s->events, 0});
+        sources.push_back(s);
+      }
+      poll(fds.data(), fds.size(), 0);
+      for (std::size_t k = 0; k < fds.size(); ++k) {
+        if (fds[k].revents != 0 && sources[k]->polledReady) sources[k]->polledReady();
+      }
+      ServeAgwClients(host);
+    }
+  }
+};
+
+struct Client {
+  AgwRig& rig;
+  int fd = -1;
+  std::string in;
+
+  explicit Client(AgwRig& r) : rig(r) {
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(rig.port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    rig.Pump();
+  }
+  ~Client() {
+    if (fd >= 0) close(fd);
+  }
+  void Send(const std::string& bytes) {
+    EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
+  }
+  // Reads what has come, pumping the server meanwhile; false once the server closed it.
+  bool Read(int rounds = 20) {
+    for (int i = 0; i < rounds; ++i) {
+      rig.Pump(1);
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 2) <= 0) continue;
+      char buffer[65536];
+      const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n == 0) return false;
+      if (n > 0) in.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  // The next whole frame, if one came.
+  std::optional<Got> Next() {
+    Read();
+    if (in.size() < 36) return std::nullopt;
+    const std::uint32_t n = static_cast<unsigned char>(in[28]) |
+                            static_cast<unsigned char>(in[29]) << 8 |
+                            static_cast<unsigned char>(in[30]) << 16 |
+                            static_cast<std::uint32_t>(static_cast<unsigned char>(in[31])) << 24;
+    if (in.size() < 36 + n) return std::nullopt;
+    Got g;
+    g.port = static_cast<unsigned char>(in[0]);
+    g.kind = in[4];
+    g.pid = static_cast<unsigned char>(in[6]);
+    g.from = Trimmed(in.substr(8, 10));
+    g.to = Trimmed(in.substr(18, 10));
+    g.data = in.substr(36, n);
+    in.erase(0, 36 + n);
+    return g;
+  }
+  bool Closed() { return !Read(); }
+};
+
+TEST(AgwListen, AddressesAndPorts) {
+  const struct {
+    const char* spec;
+    bool ok;
+    const char* address;
+    int port;
+  } cases[] = {
+      {"8000", true, "127.0.0.1", 8000},
+      {"0.0.0.0:8001", true, "0.0.0.0", 8001},
+      {"[::1]:8002", true, "::1", 8002},
+      {"", false, "", 0},
+      {"80x", false, "", 0},
+      {"70000", false, "", 0},
+      {"shack:8000", false, "", 0},
+      {"[::1]8000", false, "", 0},
+      {"127.0.0.1:", false, "", 0},
+      {"0", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec);
+    AgwListenAddress where;
+    std::string error;
+    EXPECT_EQ(ParseAgwListen(c.spec, where, error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(where.address, c.address);
+    EXPECT_EQ(where.port, c.port);
+  }
+}
+
+TEST(AgwServer, APortInUseIsReportedOnceAndTheRunGoesOn) {
+  AgwRig rig;
+  AgwRig first;
+  first.port = rig.port;
+  first.host.agw.spec = rig.host.agw.spec;
+  StartAgwServer(first.host);
+  ASSERT_GE(first.host.agw.fd, 0);
+  rig.host.config.MessageDelay = 1;  // the notice waits, so it is drawn
+  StartAgwServer(rig.host);
+  EXPECT_LT(rig.host.agw.fd, 0);
+  EXPECT_TRUE(AgwStatusText(rig.host).empty());
+  bool named = false;
+  for (int row = 1; row <= rig.screen.lastForced.rows; ++row) {
+    named = named || RowText(rig.screen.lastForced, row, 1, 80)
+                             .find("Cannot listen on 127.0.0.1:" + std::to_string(rig.port)) !=
+                         std::string::npos;
+  }
+  EXPECT_TRUE(named);
+}
+
+TEST(AgwServer, AnswersEachKindAsAPacketEngineDoes) {
+  AgwRig rig;
+  StartAgwServer(rig.host);
+  ASSERT_GE(rig.host.agw.fd, 0);
+  Client a(rig);
+
+  a.Send(Frame('R'));
+  std::optional<Got> g = a.Next();
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->kind, 'R');
+  EXPECT_EQ(g->data, Le32(2005) + Le32(127));
+
+  // A two-port TNC with its HF port in packet: two ports; in an HF mode only the first.
+  rig.host.config.TwoPorts = -1;
+  rig.host.link.hfState = 0;
+  a.Send(Frame('G'));
+  g = a.Next();
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->kind, 'G');
+  EXPECT_EQ(g->data.substr(0, 2), "2;");
+  EXPECT_EQ(g->data.back(), '\0');
+  EXPECT_EQ(std::count(g->data.begin(), g->data.end(), ';'), 3);
+  rig.host.link.hfState = 1;
+  a.Send(Frame('G'));
+  g = a.Next();
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->data.substr(0, 2), "1;");
+  EXPECT_EQ(std::count(g->data.begin(), g->data.end(), ';'), 2);
+
+  a.Send(Frame('g'));
+  g = a.Next();
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->kind, 'g');
+  EXPECT_EQ(g->data.size(), 12u);
+
+  // Kinds that get no answer never cost the client its connection.
+  a.Send(Frame('H') + Frame('P', "N0HOST", "", std::string(510, 'p')) + Frame('Z') + Frame('R'));
+  g = a.Next();
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->kind, 'R');
+  EXPECT_FALSE(a.Next());
+  EXPECT_EQ(rig.host.agw.clients.front().ignored, 3);
+}
+
+TEST(AgwServer, ACallIsRegisteredByOneClientAtATime) {
+  AgwRig rig;
+  StartAgwServer(rig.host);
+  Client a(rig);
+  Client b(rig);
+  const auto registered = [](Client& c, const char* call) {
+    c.Send(Frame('X', call));
+    const std::optional<Got> g = c.Next();
+    EXPECT_TRUE(g && g->kind == 'X' && g->from == call);
+    return g && g->data == std::string(1, '\1');
+  };
+  EXPECT_TRUE(registered(a, "N0HOST"));
+  EXPECT_TRUE(registered(a, "N0HOST"));  // again by its holder
+  EXPECT_FALSE(registered(b, "N0HOST"));
+  EXPECT_FALSE(registered(b, "n0host-0"));  // the same station
+  EXPECT_TRUE(registered(b, "N0HOST-1"));
+  a.Send(Frame('x', "N0HOST"));
+  EXPECT_TRUE(registered(b, "N0HOST"));
+}
+
+TEST(AgwServer, HeadersSplitAnywhereOrSentTogetherAreAllRead) {
+  AgwRig rig;
+  StartAgwServer(rig.host);
+  Client a(rig);
+  const std::string two = Frame('R') + Frame('g');
+  for (char byte : two) {
+    a.Send(std::string(1, byte));
+    rig.Pump(1);
+  }
+  a.Send(Frame('R') + Frame('R') + Frame('R'));
+  std::string kinds;
+  while (std::optional<Got> g = a.Next())
+    kinds += g->kind;
+  EXPECT_EQ(kinds, "RgRRR");
+}
+
+TEST(AgwServer, ClientsPastTheBoundsAreClosed) {
+  AgwRig rig;
+  StartAgwServer(rig.host);
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < kAgwMostClients; ++i)
+    clients.push_back(std::make_unique<Client>(rig));
+  EXPECT_EQ(AgwStatusText(rig.host), "A16");
+  Client extra(rig);
+  EXPECT_TRUE(extra.Closed());
+  EXPECT_EQ(rig.host.agw.refusedClients, 1);
+
+  // A length the frame reader does not take.
+  clients.front()->Send(Frame('D', "N0HOST", "K1ABC", "", 0, 70000));
+  EXPECT_TRUE(clients.front()->Closed());
+  EXPECT_EQ(AgwStatusText(rig.host), "A15");
+  // One that never reads what it asked for: dropped past 1 MiB of it.
+  Client& lazy = *clients.back();
+  lazy.Send(Frame('m'));
+  rig.Pump();
+  ReceivedFrame monitored{'M', '1', '0', 1, 0, "KB1MON>CQ <UI>:\r" + std::string(200, 'x')};
+  for (int i = 0; i < 20000 && rig.host.agw.clients.size() == 15; ++i)
+    AgwFrameReceived(rig.host, monitored, 0);
+  EXPECT_EQ(AgwStatusText(rig.host), "A14");
+  bool logged = false;
+  for (const std::string& event : rig.host.agw.log)
+    logged = logged || event.find("more than 1 MiB") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+TEST(AgwServer, MonitoredPacketsGoToTheClientsThatAskedForThem) {
+  AgwRig rig;
+  StartAgwServer(rig.host);
+  Client text(rig);
+  Client raw(rig);
+  Client neither(rig);
+  text.Send(Frame('m'));
+  raw.Send(Frame('k'));
+  rig.Pump();
+  AgwFrameReceived(rig.host, ReceivedFrame{'M', '1', '0', 1, 0, "KB1MON>CQ <UI>:\rhello"}, 0);
+
+  std::optional<Got> g = text.Next();
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->kind, 'U');
+  EXPECT_EQ(g->port, 0);
+  EXPECT_EQ(g->from, "KB1MON");
+  EXPECT_EQ(g->to, "CQ");
+  EXPECT_EQ(g->data.rfind(" 1:Fm KB1MON To CQ <UI pid=F0 Len=5 >[", 0), 0u) << g->data;
+  EXPECT_NE(g->data.find("]\rhello"), std::string::npos) << g->data;
+
+  g = raw.Next();
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->kind, 'K');
+  // The leading 0, then CQ and KB1MON shifted left one bit, control 0x03, PID 0xF0, the text.
+  const std::string cq = {
+      static_cast<char>('C' << 1), static_cast<char>('Q' << 1), 0x40, 0x40, 0x40, 0x40};
+  ASSERT_GE(g->data.size(), 1u + 14 + 2);
+  EXPECT_EQ(g->data[0], '\0');
+  EXPECT_EQ(g->data.substr(1, 6), cq);
+  EXPECT_EQ(g->data.substr(15, 2), std::string("\x03\xF0", 2));
+  EXPECT_EQ(g->data.substr(17), "hello");
+  EXPECT_FALSE(neither.Next());
+  EXPECT_FALSE(text.Next());  // text only: no raw frame
+}
+
+}  // namespace
+}  // namespace vh
