@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "config/config_limits.h"
+#include "host/agw/agw_window.h"
 #include "host/channels/channel_tables.h"
 #include "host/commands/menu_support.h"
 #include "host/commands/pick_colour.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr int kMenuWindows = 7;
 constexpr int kItemXmitColor = 2, kItemStatusColor = 3, kItemReceiveColor = 4;
 constexpr int kItemEditorColor = 5, kItemMonColor = 7, kItemHfColor = 9, kItemEchoColor = 10;
-constexpr int kItemNewDataBar = 11, kItemLoggerWindow = 12;
+constexpr int kItemNewDataBar = 11, kItemLoggerWindow = 12, kItemAgwServer = 13;
 constexpr int kRetryButton = 1;
 constexpr int kPort2DefaultColour = 7;  // a port-2 colour of 0 is offered as light grey
 
@@ -159,6 +160,9 @@ void WindowMenuCommand(Host& host, int item) {
       break;
     case kItemLoggerWindow:
       cfg.LoggerWindow = FlipToggle(host, kMenuWindows, item, cfg.LoggerWindow);
+      break;
+    case kItemAgwServer:
+      ShowAgwWindow(host);
       break;
     default:
       break;

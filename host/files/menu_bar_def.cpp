@@ -116,6 +116,7 @@ void BuildMenuBar(Platform& platform, MenuBar& bar, const Config& cfg, std::stri
   Item(bar, 7, 10, hf, "Xmit Echo Color", 'o');
   Item(bar, 7, 11, Toggle(cfg.NewDataBar), "New-Data Bar", 'N');
   Item(bar, 7, 12, Toggle(cfg.LoggerWindow), "Logger Window", 'L');
+  Item(bar, 7, 13, 1, "AGW Server", 'A');
 
   Item(bar, 8, 0, 1, "Help", 'H');
   Item(bar, 8, 1, 1, "Help", 'H');

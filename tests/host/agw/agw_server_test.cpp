@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "host/agw/agw_window.h"
 #include "host/core/host.h"
 #include "host/link/process_frame.h"
 #include "platform/sys/clock.h"
@@ -373,6 +374,29 @@ TEST(AgwServer, MonitoredPacketsGoToTheClientsThatAskedForThem) {
   EXPECT_EQ(g->data.substr(17), "hello");
   EXPECT_FALSE(neither.Next());
   EXPECT_FALSE(text.Next());  // text only: no raw frame
+}
+
+TEST(AgwWindow, ListsTheAddressTheClientsAndTheEvents) {
+  AgwRig rig;
+  EXPECT_EQ(AgwWindowLines(rig.host).front().rfind("The AGW server is off", 0), 0u);
+  StartAgwServer(rig.host);
+  Client a(rig);
+  { Client gone(rig); }
+  rig.Pump();
+  a.Send(Frame('X', "N0HOST") + Frame('m'));
+  ASSERT_TRUE(a.Next());
+  const std::vector<std::string> lines = AgwWindowLines(rig.host);
+  const auto has = [&lines](const std::string& text) {
+    for (const std::string& line : lines) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has("Listening on 127.0.0.1:" + std::to_string(rig.port)));
+  EXPECT_TRUE(has("Own call N0HOST, 1 of 16 clients"));
+  EXPECT_TRUE(has("calls N0HOST  monitor"));
+  EXPECT_TRUE(has("dropped: it closed the connection"));
+  EXPECT_TRUE(has("registered N0HOST"));
 }
 
 }  // namespace
