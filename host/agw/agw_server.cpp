@@ -28,6 +28,9 @@ namespace {
 constexpr std::uint32_t kVersionMajor = 2005;
 constexpr std::uint32_t kVersionMinor = 127;
 constexpr std::size_t kReadChunk = 16384;
+// Chunks one client is read for in a pass: one that sends without pause must not hold the
+// main loop; what is left is read in the next pass.
+constexpr int kReadRounds = 4;
 
 void PutUint32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i)
@@ -165,7 +168,11 @@ void Drop(Host& host, std::list<AgwClient>::iterator it, const std::string& why)
 // Reads what the client sent and acts on every whole frame; false when it is to be dropped.
 bool ReadClient(Host& host, AgwClient& c, std::string& why) {
   char buffer[kReadChunk];
-  for (;;) {
+  for (int round = 0;; ++round) {
+    if (round == kReadRounds) {
+      c.polled = true;  // more may be waiting: the next pass reads on without a poll
+      return true;
+    }
     const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
     if (n == 0) {
       why = "it closed the connection";

@@ -312,6 +312,24 @@ TEST(AgwServer, HeadersSplitAnywhereOrSentTogetherAreAllRead) {
   EXPECT_EQ(kinds, "RgRRR");
 }
 
+TEST(AgwServer, AClientThatSendsWithoutPauseIsReadAPieceAPass) {
+  AgwRig rig;
+  StartAgwServer(rig.host);
+  Client a(rig);
+  // 100 login frames of 1 KiB, sent at once: more than one pass reads of a client.
+  std::string flood;
+  for (int i = 0; i < 100; ++i)
+    flood += Frame('P', "N0HOST", "", std::string(1024, 'p'));
+  a.Send(flood);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // all of it in the kernel
+  rig.Pump(1);
+  const long afterOnePass = rig.host.agw.clients.front().ignored;
+  EXPECT_GT(afterOnePass, 0);
+  EXPECT_LT(afterOnePass, 100);
+  rig.Pump(10);
+  EXPECT_EQ(rig.host.agw.clients.front().ignored, 100);
+}
+
 TEST(AgwServer, ClientsPastTheBoundsAreClosed) {
   AgwRig rig;
   StartAgwServer(rig.host);
