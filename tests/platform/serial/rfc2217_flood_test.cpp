@@ -26,7 +26,13 @@ namespace {
 // Every flood offers this much; a device that takes all of it was not held.
 constexpr std::size_t kFloodBytes = std::size_t{50} << 20;
 // How much the process may grow while a flood lasts.
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer keeps freed memory aside for a while: the resident set says nothing
+// about what the code holds, and only the bounded quantities themselves are checked.
+constexpr long kMemoryBoundKb = 1L << 30;
+#else
 constexpr long kMemoryBoundKb = 8 * 1024;
+#endif
 
 std::string B(std::initializer_list<int> bytes) {
   std::string s;
