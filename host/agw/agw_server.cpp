@@ -217,6 +217,15 @@ bool WriteClient(AgwClient& c, std::string& why) {
   return true;
 }
 
+// Puts a socket in the main loop's wait; the wait only marks it as `polled`.
+void Watch(Host& host, WaitSource& source, int fd, bool& polled) {
+  source.kind = kWakeNetwork;
+  source.fd = fd;
+  source.events = POLLIN;
+  source.polledReady = [&polled] { polled = true; };
+  RegisterWaitSource(host.platform, &source);
+}
+
 void AcceptClients(Host& host) {
   AgwServerState& agw = host.agw;
   for (;;) {
@@ -235,11 +244,7 @@ void AcceptClients(Host& host) {
     AgwClient& c = agw.clients.emplace_back();
     c.fd = fd;
     c.address = address;
-    c.source.kind = kWakeNetwork;
-    c.source.fd = fd;
-    c.source.events = POLLIN;
-    c.source.polledReady = [&c] { c.polled = true; };
-    RegisterWaitSource(host.platform, &c.source);
+    Watch(host, c.source, fd, c.polled);
     Log(agw, address + " connected");
     LinkRedrawStatus(host);
   }
@@ -332,11 +337,7 @@ void StartAgwServer(Host& host) {
   }
   agw.fd = fd;
   agw.listening = shown;
-  agw.source.kind = kWakeNetwork;
-  agw.source.fd = fd;
-  agw.source.events = POLLIN;
-  agw.source.polledReady = [&agw] { agw.polled = true; };
-  RegisterWaitSource(host.platform, &agw.source);
+  Watch(host, agw.source, fd, agw.polled);
   Log(agw, "listening on " + shown);
   LinkRedrawStatus(host);
 }

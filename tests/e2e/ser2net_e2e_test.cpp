@@ -24,6 +24,7 @@
 #include "platform/serial/tcp_serial.h"
 #include "tests/e2e/processes.h"
 #include "tests/e2e/pty_terminal.h"
+#include "tests/support/free_port.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/scratch_dir.h"
 
@@ -35,19 +36,6 @@ std::string Ser2netPath() {
     if (access(p, X_OK) == 0) return p;
   }
   return "";
-}
-
-// A loopback port nothing listens on at the moment.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
 }
 
 // Whether something listens on the loopback port, tried for up to five seconds. Found by

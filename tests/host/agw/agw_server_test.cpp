@@ -21,27 +21,16 @@
 #include "host/core/host.h"
 #include "host/link/process_frame.h"
 #include "platform/sys/clock.h"
+#include "tests/support/free_port.h"
 #include "tests/support/memory_screen.h"
 #include "tests/support/scripted_input.h"
 
 namespace vh {
 namespace {
 
+using test::FreePort;
 using test::MemoryScreen;
 using test::ScriptedInput;
-
-// A port nobody listens on now.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 std::string Le32(std::uint32_t v) {
   std::string s;
