@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/agw/agw_links.h"
 #include "host/agw/ax25_monitor.h"
 #include "host/core/host.h"
 #include "host/link/link_ui.h"
@@ -64,9 +65,8 @@ int AgwPortCount(const Host& host) {
 }
 
 void Queue(Host& host, AgwClient& c, const AgwFrame& frame) {
-  c.out += EncodeAgwFrame(frame);
-  c.source.events = POLLIN | POLLOUT;
   (void)host;
+  QueueAgwFrame(c, frame);
 }
 
 AgwFrame Answer(const AgwFrame& asked, char kind, std::string data) {
@@ -144,6 +144,17 @@ void Handle(Host& host, AgwClient& c, const AgwFrame& f) {
       }
       break;
     }
+    case 'C':
+    case 'c':
+    case 'v':
+      AgwConnect(host, c, f);
+      break;
+    case 'd':
+      AgwDisconnect(host, c, f);
+      break;
+    case 'D':
+      AgwSendData(host, c, f);
+      break;
     case 'm':
       c.monitor = !c.monitor;
       break;
@@ -157,8 +168,12 @@ void Handle(Host& host, AgwClient& c, const AgwFrame& f) {
   }
 }
 
-void Drop(Host& host, std::list<AgwClient>::iterator it, const std::string& why) {
+// A client that goes away has its links disconnected, except as the program ends: the exit
+// sequence gives the TNC back then.
+void Drop(Host& host, std::list<AgwClient>::iterator it, const std::string& why,
+          bool disconnect = true) {
   Log(host.agw, it->address + " dropped: " + why);
+  if (disconnect) AgwClientGone(host, it->id);
   UnregisterWaitSource(host.platform, &it->source);
   ::close(it->fd);
   host.agw.clients.erase(it);
@@ -242,6 +257,7 @@ void AcceptClients(Host& host) {
       continue;
     }
     AgwClient& c = agw.clients.emplace_back();
+    c.id = agw.nextClientId++;
     c.fd = fd;
     c.address = address;
     Watch(host, c.source, fd, c.polled);
@@ -345,7 +361,7 @@ void StartAgwServer(Host& host) {
 void StopAgwServer(Host& host) {
   AgwServerState& agw = host.agw;
   while (!agw.clients.empty())
-    Drop(host, agw.clients.begin(), "the program ends");
+    Drop(host, agw.clients.begin(), "the program ends", false);
   if (agw.fd >= 0) {
     UnregisterWaitSource(host.platform, &agw.source);
     ::close(agw.fd);
@@ -356,6 +372,7 @@ void StopAgwServer(Host& host) {
 void ServeAgwClients(Host& host) {
   AgwServerState& agw = host.agw;
   if (agw.fd < 0) return;
+  ForgetEndedAgwLinks(host);
   if (agw.polled) {
     agw.polled = false;
     AcceptClients(host);
@@ -374,11 +391,12 @@ void ServeAgwClients(Host& host) {
   }
 }
 
-void AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel) {
-  (void)channel;
+namespace {
+
+// Monitored packets, to the clients that asked for them.
+void Monitored(Host& host, const ReceivedFrame& frame) {
   AgwServerState& agw = host.agw;
-  if (agw.clients.empty() || frame.type != 'M') return;
-  const int port = frame.port == 2 ? 1 : 0;
+  const int port = AgwPortOf(frame.port);
   if (port >= AgwPortCount(host)) return;
   const std::optional<MonitorHeader> header = ParseMonitorHeader(frame.payload);
   const PcDateTime now = host.platform.clock->Now(host.config.TimeFlags & 1);
@@ -399,7 +417,7 @@ void AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel) {
         f.header.kind = 'U';
         f.data = frame.payload + '\0';
       }
-      Queue(host, c, f);
+      QueueAgwFrame(c, f);
     }
     if (c.raw && header && header->category == MonitorCategory::kUi) {
       AgwFrame f;
@@ -408,8 +426,20 @@ void AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel) {
       f.header.callFrom = header->source;
       f.header.callTo = header->destination;
       f.data = std::string(1, '\0') + EncodeAx25Ui(*header);
-      Queue(host, c, f);
+      QueueAgwFrame(c, f);
     }
+  }
+}
+
+}  // namespace
+
+void AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel) {
+  AgwServerState& agw = host.agw;
+  if (agw.fd < 0) return;
+  if (frame.type == 'M') {
+    Monitored(host, frame);
+  } else {
+    AgwLinkReport(host, frame, channel);
   }
   // What was queued goes out at once, not only at the next wait.
   for (auto it = agw.clients.begin(); it != agw.clients.end();) {
@@ -421,6 +451,18 @@ void AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel) {
     const auto gone = it++;
     Drop(host, gone, why.empty() ? "more than 1 MiB it did not read" : why);
   }
+}
+
+void QueueAgwFrame(AgwClient& client, const AgwFrame& frame) {
+  client.out += EncodeAgwFrame(frame);
+  client.source.events = POLLIN | POLLOUT;
+}
+
+AgwClient* FindAgwClient(Host& host, int id) {
+  for (AgwClient& c : host.agw.clients) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
 }
 
 std::string AgwStatusText(const Host& host) {

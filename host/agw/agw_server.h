@@ -30,6 +30,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/agw/agw_frame.h"
 #include "platform/sys/clock.h"
@@ -44,6 +45,7 @@ inline constexpr std::size_t kAgwOutputLimit = 1 << 20;  // bytes a client has n
 inline constexpr std::size_t kAgwLogLength = 20;         // recent events kept
 
 struct AgwClient {
+  int id = 0;  // never reused in a run: a link names its owner by it
   int fd = -1;
   std::string address;            // the client's address and port, for the log
   AgwReader reader;               // what has come of its next frame
@@ -56,6 +58,16 @@ struct AgwClient {
   WaitSource source;              // its socket in the main loop's wait
 };
 
+// A link a client owns: a stream of a TNC port, its Channel found through the ChannelMap.
+struct AgwLink {
+  int client = 0;          // the owner's id
+  int port = 1;            // the TNC's port, 1 or 2
+  int stream = 1;          // 1 to 26
+  std::string call;        // the other station
+  bool connected = false;  // the TNC has reported the link up
+  bool ended = false;      // reported down; taken away at the next pass
+};
+
 struct AgwServerState {
   std::string spec;              // VARNHOLD_AGW as given; empty: no server
   std::string listening;         // the address it listens on, "127.0.0.1:8000"
@@ -65,6 +77,8 @@ struct AgwServerState {
   std::list<AgwClient> clients;  // a list: each client's wait source points into it
   std::deque<std::string> log;   // recent events, oldest first
   long refusedClients = 0;       // closed at once, the server being full
+  int nextClientId = 1;
+  std::vector<AgwLink> links;  // the clients' links
 };
 
 // Where to listen, from [ADDRESS:]PORT: a port alone is 127.0.0.1; an IPv6 address is
@@ -98,5 +112,14 @@ std::string AgwStatusText(const Host& host);
 
 // The own call the clients work with: the call in StationId, upper case.
 std::string AgwOwnCall(const Host& host);
+
+// A frame for a client, sent as the socket takes it.
+void QueueAgwFrame(AgwClient& client, const AgwFrame& frame);
+// The client of an id; nullptr once it has gone.
+AgwClient* FindAgwClient(Host& host, int id);
+// The AGW port of a TNC port: 0 for port 1, 1 for port 2.
+inline int AgwPortOf(int tncPort) {
+  return tncPort == 2 ? 1 : 0;
+}
 
 }  // namespace vh

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "host/agw/agw_links.h"
 #include "host/channels/switch_channel.h"
 #include "host/commands/capture.h"
 #include "host/commands/hf_modes.h"
@@ -103,7 +104,8 @@ void Data(Host& host, const ReceivedFrame& f, int channel) {
   if (f.payload.empty()) return;
   TransferState& t = host.transfers;
   std::string payload = f.payload;
-  if (payload[0] == kSoh) {
+  // A client's link carries the client's bytes: a leading SOH is no transfer of ours.
+  if (payload[0] == kSoh && !AgwOwnsChannel(host, channel)) {
     const std::string_view message = std::string_view(payload).substr(1);
     if (channel == t.sendingChannel) {
       BinarySenderStep(host, message);

@@ -2,6 +2,7 @@
 // packet streams, and, on the HF port while an HF mode is set, the ARQ link reports.
 #include <string>
 
+#include "host/agw/agw_links.h"
 #include "host/channels/dispatch.h"
 #include "host/channels/switch_channel.h"
 #include "host/commands/hf_modes.h"
@@ -126,7 +127,9 @@ bool PacketConnected(Host& host, const ReceivedFrame& f, std::string text, int& 
     SendChannelData(host, free, "");
   } else if (c.status == kChannelConnecting) {
     c.status = kChannelConnected;
-    c.statusText = upper;
+    // A link an AGW client owns says so wherever its Channel is shown.
+    c.statusText =
+        AgwOwnsChannel(host, channel) ? ("AGW " + upper).substr(0, kStatusTextWidth) : upper;
   }
   ConnectTones(host);
   if (channel == host.link.currentChannel) SendFrame(host, SelectFrame(host, channel));
@@ -162,6 +165,8 @@ void DispatchLinkStatus(Host& host, const ReceivedFrame& f, int channel) {
   } else {
     text = Blanked(f.payload);
     const std::string upper = UpperText(text);
+    // A client's link comes and goes without a box: its client is told instead.
+    const bool client = f.port >= 1 && AgwOwnsStream(host, f.port, f.stream);
     if (host.link.hfState > 0 && f.port == 2) {
       if (!HfReport(host, text, upper)) return;
     } else if (Contains(upper, "*** CONNECTED TO")) {
@@ -172,6 +177,7 @@ void DispatchLinkStatus(Host& host, const ReceivedFrame& f, int channel) {
       HeldNotice(host, text);
     }
     if (channel == host.link.currentChannel) LinkRedrawStatus(host);
+    if (client) return;
   }
   // The text has no line ends left: the payload's were blanked above.
   std::string notice = " STATUS MESSAGE: | ";

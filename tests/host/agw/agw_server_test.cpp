@@ -21,6 +21,7 @@
 #include "host/core/host.h"
 #include "host/link/process_frame.h"
 #include "platform/sys/clock.h"
+#include "tests/host/agw/agw_test_client.h"
 #include "tests/support/free_port.h"
 #include "tests/support/memory_screen.h"
 #include "tests/support/scripted_input.h"
@@ -28,49 +29,14 @@
 namespace vh {
 namespace {
 
+using test::AgwTestClient;
+using test::Frame;
 using test::FreePort;
+using test::Got;
+using test::Le32;
+using test::MarkReadySockets;
 using test::MemoryScreen;
 using test::ScriptedInput;
-
-std::string Le32(std::uint32_t v) {
-  std::string s;
-  for (int i = 0; i < 4; ++i)
-    s += static_cast<char>((v >> (8 * i)) & 0xFF);
-  return s;
-}
-
-std::string Call10(const std::string& call) {
-  std::string s = call.substr(0, 9);
-  s.resize(10, '\0');
-  return s;
-}
-
-// A frame as a client writes it: port, 3 reserved, kind, reserved, PID, reserved, CallFrom,
-// CallTo, DataLen, User, data.
-std::string Frame(char kind, const std::string& from = "", const std::string& to = "",
-                  const std::string& data = "", int port = 0, std::uint32_t announced = ~0u) {
-  std::string h(1, static_cast<char>(port));
-  h += std::string(3, '\0');
-  h += kind;
-  h += '\0';
-  h += '\0';
-  h += '\0';
-  h += Call10(from) + Call10(to);
-  h += Le32(announced == ~0u ? static_cast<std::uint32_t>(data.size()) : announced);
-  h += Le32(0);
-  return h + data;
-}
-
-struct Got {
-  int port = 0;
-  char kind = 0;
-  int pid = 0;
-  std::string from, to, data;
-};
-
-std::string Trimmed(const std::string& field) {
-  return field.substr(0, field.find('\0'));
-}
 
 struct AgwRig {
   LinuxClock clock;
@@ -93,80 +59,18 @@ struct AgwRig {
     StopAgwServer(host);
     DetachInput(platform);
   }
-  // What the main loop does for the server: its wait polls the sockets and marks the ready
-  // ones (here without waiting), then a pass serves them.
+  // What the main loop does for the server: a wait that marks the ready sockets, then a pass.
   void Pump(int rounds = 3) {
     for (int i = 0; i < rounds; ++i) {
-      std::vector<pollfd> fds;
-      std::vector<const WaitSource*> sources;
-      for (const WaitSource* s : platform.waitSources) {
-        if ((s->kind & kWakeNetwork) == 0 || s->fd < 0) continue;
-        fds.push_back({s->fd, s->events, 0});
-        sources.push_back(s);
-      }
-      poll(fds.data(), fds.size(), 0);
-      for (std::size_t k = 0; k < fds.size(); ++k) {
-        if (fds[k].revents != 0 && sources[k]->polledReady) sources[k]->polledReady();
-      }
+      MarkReadySockets(platform);
       ServeAgwClients(host);
     }
   }
 };
 
-struct Client {
-  AgwRig& rig;
-  int fd = -1;
-  std::string in;
-
-  explicit Client(AgwRig& r) : rig(r) {
-    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(rig.port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    rig.Pump();
-  }
-  ~Client() {
-    if (fd >= 0) close(fd);
-  }
-  void Send(const std::string& bytes) {
-    EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(bytes.size()));
-  }
-  // Reads what has come, pumping the server meanwhile; false once the server closed it.
-  bool Read(int rounds = 20) {
-    for (int i = 0; i < rounds; ++i) {
-      rig.Pump(1);
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 2) <= 0) continue;
-      char buffer[65536];
-      const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-      if (n == 0) return false;
-      if (n > 0) in.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  // The next whole frame, if one came.
-  std::optional<Got> Next() {
-    Read();
-    if (in.size() < 36) return std::nullopt;
-    const std::uint32_t n = static_cast<unsigned char>(in[28]) |
-                            static_cast<unsigned char>(in[29]) << 8 |
-                            static_cast<unsigned char>(in[30]) << 16 |
-                            static_cast<std::uint32_t>(static_cast<unsigned char>(in[31])) << 24;
-    if (in.size() < 36 + n) return std::nullopt;
-    Got g;
-    g.port = static_cast<unsigned char>(in[0]);
-    g.kind = in[4];
-    g.pid = static_cast<unsigned char>(in[6]);
-    g.from = Trimmed(in.substr(8, 10));
-    g.to = Trimmed(in.substr(18, 10));
-    g.data = in.substr(36, n);
-    in.erase(0, 36 + n);
-    return g;
-  }
-  bool Closed() { return !Read(); }
+// A client of the rig's server.
+struct Client : AgwTestClient {
+  explicit Client(AgwRig& rig) : AgwTestClient(rig.port, [&rig] { rig.Pump(1); }) {}
 };
 
 TEST(AgwListen, AddressesAndPorts) {

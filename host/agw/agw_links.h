@@ -1,0 +1,43 @@
+// The links the AGW clients own. A client's connect takes the highest free stream of its port
+// and the highest free connection Channel, without switching the operator's view or opening a
+// box; the terminal shows the link on that Channel with its traffic as usual, its status text
+// starting with "AGW ". The TNC's reports become the client's frames:
+//
+//   from the TNC                          to the client ('C' and 'd' texts end with CR and NUL)
+//   "*** CONNECTED TO" on the stream      'C' "*** CONNECTED With Station CALL"
+//   a refusal of the connect command      'd' "*** DISCONNECTED RETRYOUT With CALL"
+//   "*** DISCONNECTED" before the link    'd' "*** DISCONNECTED RETRYOUT With CALL"
+//   "*** DISCONNECTED" on a link          'd' "*** DISCONNECTED From Station CALL"
+//   data on the link's stream             'D' with the bytes exactly as they came
+//
+// A client's 'D' goes to the TNC cut to the port's packet length; its 'd' disconnects. A client
+// that goes away has its links disconnected.
+#pragma once
+
+#include "host/agw/agw_frame.h"
+
+namespace vh {
+
+struct Host;
+struct AgwClient;
+struct ReceivedFrame;
+
+// 'C', 'c' and 'v' (with digipeaters): CallFrom must be the own call, else 'd' says why.
+void AgwConnect(Host& host, AgwClient& client, const AgwFrame& frame);
+// 'd': the client's link to CallTo is disconnected.
+void AgwDisconnect(Host& host, AgwClient& client, const AgwFrame& frame);
+// 'D': data for the client's link to CallTo.
+void AgwSendData(Host& host, AgwClient& client, const AgwFrame& frame);
+
+// A frame from the TNC that concerns a client's link, before the dispatch acts on it.
+void AgwLinkReport(Host& host, const ReceivedFrame& frame, int channel);
+
+// Whether a client owns the link on the stream of a port, or the one on a Channel.
+bool AgwOwnsStream(const Host& host, int port, int stream);
+bool AgwOwnsChannel(const Host& host, int channel);
+
+// The links of a client that went away are disconnected; those already down are forgotten.
+void AgwClientGone(Host& host, int client);
+void ForgetEndedAgwLinks(Host& host);
+
+}  // namespace vh
