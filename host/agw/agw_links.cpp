@@ -6,6 +6,7 @@
 #include "host/link/frames.h"
 #include "host/link/link_ui.h"
 #include "host/link/process_frame.h"
+#include "host/link/tnc_hold.h"
 
 namespace vh {
 
@@ -214,6 +215,12 @@ void AgwLinkReport(Host& host, const ReceivedFrame& f, int channel) {
       QueueAgwFrame(*c, d);
     }
   }
+}
+
+bool AgwRefusesTerminalSend(Host& host, int channel) {
+  if (!AgwOwnsChannel(host, channel)) return false;
+  HeldNotice(host, " This channel belongs to an AGW client");
+  return true;
 }
 
 bool AgwOwnsStream(const Host& host, int port, int stream) {

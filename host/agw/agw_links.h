@@ -32,6 +32,10 @@ void AgwSendData(Host& host, AgwClient& client, const AgwFrame& frame);
 // A frame from the TNC that concerns a client's link, before the dispatch acts on it.
 void AgwLinkReport(Host& host, const ReceivedFrame& frame, int channel);
 
+// A send of the terminal's own (a typed line, a buffer file, an upload, a binary transfer, the
+// date or call sends) on a client's Channel: refused with a short notice, true then.
+bool AgwRefusesTerminalSend(Host& host, int channel);
+
 // Whether a client owns the link on the stream of a port, or the one on a Channel.
 bool AgwOwnsStream(const Host& host, int port, int stream);
 bool AgwOwnsChannel(const Host& host, int channel);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "host/agw/agw_links.h"
 #include "host/channels/connections_list.h"
 #include "host/channels/dispatch.h"
 #include "host/channels/switch_channel.h"
@@ -121,6 +122,7 @@ void EnterOtherCall(Host& host) {
 void SendCallExchange(Host& host) {
   const int keyboard = host.link.keyboardChannel;
   if (keyboard == 0) return;
+  if (AgwRefusesTerminalSend(host, keyboard)) return;
   const Channel& c = host.channels.channels[keyboard];
   std::string frame{kFend, 'D'};
   if (InHfKeyboardMode(host)) {

@@ -1,5 +1,6 @@
 #include "host/commands/typed_lines.h"
 
+#include "host/agw/agw_links.h"
 #include "host/commands/capture.h"
 #include "host/core/host.h"
 #include "host/link/frames.h"
@@ -104,6 +105,8 @@ void SendLine(Host& host, int channel, const std::string& line, bool endOfLine) 
     SendCommandLine(host, line);
     return;
   }
+  // The line stays on the transmit row: nothing typed is lost.
+  if (AgwRefusesTerminalSend(host, channel)) return;
   std::string text = line;
   if (host.config.XmitTranslate != 0) Translate(text, host.translation.transmit);
   const Channel& ch = host.channels.channels[channel];

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/agw/agw_links.h"
 #include "host/channels/dispatch.h"
 #include "host/channels/switch_channel.h"
 #include "host/core/host.h"
@@ -221,7 +222,9 @@ FileToSend OpenFileToSend(Host& host) {
 void XmitBinaryFile(Host& host) {
   const int current = host.link.currentChannel;
   const TransferState& t = host.transfers;
-  if (host.transmit.hfKeyboard) {
+  if (AgwOwnsChannel(host, current)) {
+    AgwRefusesTerminalSend(host, current);
+  } else if (host.transmit.hfKeyboard) {
     HeldNotice(host, " No BINARY transfer on HF");
   } else if (host.channels.channels[static_cast<std::size_t>(current)].status !=
              kChannelConnected) {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "host/agw/agw_links.h"
 #include "host/commands/hf_modes.h"
 #include "host/core/host.h"
 #include "host/files/file_editing.h"
@@ -100,6 +101,7 @@ std::string BufferFileName(const Host& host, int n) {
 }
 
 void SendBuffer(Host& host, int n) {
+  if (AgwRefusesTerminalSend(host, host.link.keyboardChannel)) return;
   if (host.transfers.uploadChannel != -1) {
     // One upload at a time: the buffer would only advance the running one and be lost.
     HeldNotice(host, "Already Sending A File");

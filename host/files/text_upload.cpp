@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "host/agw/agw_links.h"
 #include "host/channels/switch_channel.h"
 #include "host/core/host.h"
 #include "host/files/binary_transfer.h"
@@ -101,6 +102,7 @@ void Failed(Host& host, const std::string& text) {
 void StartUpload(Host& host, std::string_view given) {
   TransferState& t = host.transfers;
   const int channel = host.link.keyboardChannel;
+  if (AgwRefusesTerminalSend(host, channel)) return;
   t.uploadChannel = channel;
   const bool bufferMode = !given.empty();
   std::string name(given);

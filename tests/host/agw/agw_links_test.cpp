@@ -10,6 +10,7 @@
 
 #include "host/agw/agw_server.h"
 #include "host/core/main_loop.h"
+#include "platform/input/keys.h"
 #include "tests/host/agw/agw_test_client.h"
 #include "tests/host/core/host_rig.h"
 #include "tests/support/free_port.h"
@@ -101,6 +102,34 @@ TEST(AgwLinks, AClientConnectsTalksAndDisconnectsWithoutABox) {
   ASSERT_TRUE(g);
   EXPECT_EQ(g->data, std::string("*** DISCONNECTED From Station ECHO\r") + '\0');
   EXPECT_EQ(t.rig.Shown("STATUS MESSAGE"), 0);
+}
+
+TEST(AgwLinks, TheTerminalsOwnSendsOnAClientsChannelAreRefused) {
+  LinksRig t;
+  t.client->Send(Frame('C', "N0CALL", "ECHO"));
+  ASSERT_TRUE(t.Await('C'));
+  Host& host = t.rig.host();
+  int channel = 0;
+  for (int c = 1; c <= host.channels.connectionCount; ++c) {
+    if (AgwOwnsChannel(host, c)) channel = c;
+  }
+  ASSERT_NE(channel, 0);
+  // The operator goes to the client's Channel and types; then Shift+F10 and a buffer file.
+  host.link.currentChannel = host.link.keyboardChannel = channel;
+  const std::size_t before = t.rig.Frames().size();
+  t.rig.keys().Text("typed here");
+  t.rig.keys().Key(kKeyEnter);
+  t.rig.keys().Key(ShiftFunctionKey(10));
+  t.rig.keys().Key(CtrlFunctionKey(1));
+  RunUntil(
+      host, [&] { return t.rig.keys().Left() == 0; }, 18 * 30);
+  RunUntil(
+      host, [] { return false; }, 18 * 3);
+  const std::vector<std::string> frames = t.rig.Frames();
+  for (std::size_t i = before; i < frames.size(); ++i)
+    EXPECT_EQ(frames[i].rfind("D1", 0), std::string::npos) << frames[i];
+  EXPECT_GT(t.rig.Shown("This channel belongs to an AGW client"), 0);
+  EXPECT_EQ(host.transmit.line, "typed here");  // kept, not lost
 }
 
 TEST(AgwLinks, RefusedAndFailedConnectsAreToldToTheClient) {
