@@ -98,6 +98,32 @@ void Disconnect(Host& host, const AgwLink& l) {
                       "Disconnect" + kFend);
 }
 
+// The client that serves callers: the first that registered the own call; 0 when none.
+int CallersClient(Host& host) {
+  const std::string own = AgwOwnCall(host);
+  for (const AgwClient& c : host.agw.clients) {
+    for (const std::string& call : c.calls) {
+      if (SameCall(call, own)) return c.id;
+    }
+  }
+  return 0;
+}
+
+// A station that connects in while a client has registered the own call is that client's
+// (a node or mailbox program serving callers); otherwise it is the terminal's, as ever.
+void IncomingLink(Host& host, const ReceivedFrame& f) {
+  const std::string upper = Upper(f.payload);
+  const std::size_t at = upper.find("*** CONNECTED TO ");
+  if (at == std::string::npos || host.channels.channelMap[f.stream][f.port] != 0) return;
+  const int client = CallersClient(host);
+  if (client == 0) return;
+  std::string call = upper.substr(at + 17);
+  call.erase(std::min(call.find_first_of(" \r\n["), call.size()));
+  if (call.empty()) return;
+  host.agw.links.push_back(AgwLink{client, f.port, f.stream, call, true, false});
+  Tell(host, client, f.port, 'C', call, "*** CONNECTED To Station " + call);
+}
+
 }  // namespace
 
 void AgwConnect(Host& host, AgwClient& client, const AgwFrame& f) {
@@ -172,7 +198,7 @@ void AgwSendData(Host& host, AgwClient& client, const AgwFrame& f) {
 }
 
 void AgwLinkReport(Host& host, const ReceivedFrame& f, int channel) {
-  if (host.agw.links.empty()) return;
+  if (host.agw.clients.empty() && host.agw.links.empty()) return;
   if (f.type == 'S' && f.payload.empty()) {
     // A TNC reset ends every link.
     for (AgwLink& l : host.agw.links) {
@@ -186,6 +212,10 @@ void AgwLinkReport(Host& host, const ReceivedFrame& f, int channel) {
   }
   if (f.port < 1 || f.port > 2) return;
   AgwLink* l = LinkOn(host, f.port, f.stream);
+  if (l == nullptr && f.type == 'S') {
+    IncomingLink(host, f);
+    return;
+  }
   if (l == nullptr) return;
   if (f.type == 'S') {
     const std::string upper = Upper(f.payload);

@@ -5,13 +5,16 @@
 //
 //   from the TNC                          to the client ('C' and 'd' texts end with CR and NUL)
 //   "*** CONNECTED TO" on the stream      'C' "*** CONNECTED With Station CALL"
+//   a station connecting in (below)       'C' "*** CONNECTED To Station CALL"
 //   a refusal of the connect command      'd' "*** DISCONNECTED RETRYOUT With CALL"
 //   "*** DISCONNECTED" before the link    'd' "*** DISCONNECTED RETRYOUT With CALL"
 //   "*** DISCONNECTED" on a link          'd' "*** DISCONNECTED From Station CALL"
 //   data on the link's stream             'D' with the bytes exactly as they came
 //
-// A client's 'D' goes to the TNC cut to the port's packet length; its 'd' disconnects. A client
-// that goes away has its links disconnected.
+// A station that connects in while a client has registered the own call is that client's (a
+// node or mailbox program serving callers); otherwise the terminal's. A client's 'D' goes to
+// the TNC cut to the port's packet length; its 'd' disconnects. A client that goes away has its
+// links disconnected.
 #pragma once
 
 #include "host/agw/agw_frame.h"

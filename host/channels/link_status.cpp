@@ -123,7 +123,9 @@ bool PacketConnected(Host& host, const ReceivedFrame& f, std::string text, int& 
     bound.portByte = std::string(1, f.portByte);
     bound.streamByte = std::string(1, f.streamByte);
     bound.status = kChannelConnected;
-    bound.statusText = upper;
+    bound.statusText = f.port >= 1 && AgwOwnsStream(host, f.port, f.stream)
+                           ? ("AGW " + upper).substr(0, kStatusTextWidth)
+                           : upper;
     SendChannelData(host, free, "");
   } else if (c.status == kChannelConnecting) {
     c.status = kChannelConnected;

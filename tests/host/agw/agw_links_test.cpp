@@ -14,6 +14,7 @@
 #include "tests/host/agw/agw_test_client.h"
 #include "tests/host/core/host_rig.h"
 #include "tests/support/free_port.h"
+#include "tools/tncsim/control.h"
 #include "tools/tncsim/engine.h"
 
 namespace vh::test {
@@ -102,6 +103,29 @@ TEST(AgwLinks, AClientConnectsTalksAndDisconnectsWithoutABox) {
   ASSERT_TRUE(g);
   EXPECT_EQ(g->data, std::string("*** DISCONNECTED From Station ECHO\r") + '\0');
   EXPECT_EQ(t.rig.Shown("STATUS MESSAGE"), 0);
+}
+
+TEST(AgwLinks, StationsConnectingInGoToTheClientThatRegisteredTheOwnCall) {
+  for (const bool registered : {true, false}) {
+    SCOPED_TRACE(registered);
+    LinksRig t;
+    if (registered) {
+      t.client->Send(Frame('X', "N0CALL"));
+      ASSERT_TRUE(t.Await('X'));
+    }
+    ASSERT_EQ(tncsim::RunControlCommand(t.rig.station.sim, "incoming 1 K1ABC quiet"), "OK\n");
+    const std::optional<Got> g = t.Await('C', 18 * 5);
+    EXPECT_EQ(g.has_value(), registered);
+    if (g) {
+      EXPECT_EQ(g->from, "K1ABC");
+      EXPECT_EQ(g->data, std::string("*** CONNECTED To Station K1ABC\r") + '\0');
+    }
+    const Channel* ch = t.ClientChannel();
+    EXPECT_EQ(ch != nullptr, registered);
+    if (ch != nullptr) EXPECT_EQ(ch->statusText.rfind("AGW ", 0), 0u) << ch->statusText;
+    // The terminal's own incoming connect comes with its box, as ever.
+    EXPECT_EQ(t.rig.Shown("STATUS MESSAGE") > 0, !registered);
+  }
 }
 
 TEST(AgwLinks, TheTerminalsOwnSendsOnAClientsChannelAreRefused) {
