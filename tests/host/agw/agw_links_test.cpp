@@ -122,7 +122,9 @@ TEST(AgwLinks, StationsConnectingInGoToTheClientThatRegisteredTheOwnCall) {
     }
     const Channel* ch = t.ClientChannel();
     EXPECT_EQ(ch != nullptr, registered);
-    if (ch != nullptr) EXPECT_EQ(ch->statusText.rfind("AGW ", 0), 0u) << ch->statusText;
+    if (ch != nullptr) {
+      EXPECT_EQ(ch->statusText.rfind("AGW ", 0), 0u) << ch->statusText;
+    }
     // The terminal's own incoming connect comes with its box, as ever.
     EXPECT_EQ(t.rig.Shown("STATUS MESSAGE") > 0, !registered);
   }
