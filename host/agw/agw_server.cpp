@@ -393,41 +393,51 @@ void ServeAgwClients(Host& host) {
 
 namespace {
 
-// Monitored packets, to the clients that asked for them.
+// Monitored packets, to the clients that asked for them: each frame encoded once for all.
 void Monitored(Host& host, const ReceivedFrame& frame) {
   AgwServerState& agw = host.agw;
   const int port = AgwPortOf(frame.port);
   if (port >= AgwPortCount(host)) return;
+  bool text = false, raw = false;
+  for (const AgwClient& c : agw.clients) {
+    text = text || c.monitor;
+    raw = raw || c.raw;
+  }
+  if (!text && !raw) return;
   const std::optional<MonitorHeader> header = ParseMonitorHeader(frame.payload);
-  const PcDateTime now = host.platform.clock->Now(host.config.TimeFlags & 1);
-  char hhmmss[16];
-  std::snprintf(hhmmss, sizeof hhmmss, "%02d:%02d:%02d", now.hour, now.minute, now.second);
-  for (AgwClient& c : agw.clients) {
-    if (c.monitor) {
-      AgwFrame f;
-      f.header.port = static_cast<std::uint8_t>(port);
-      if (header) {
-        // The PID is in the text; the header's stays 0, as packet engines send it.
-        f.header.kind = AgwMonitorKind(*header);
-        f.header.callFrom = header->source;
-        f.header.callTo = header->destination;
-        f.data = AgwMonitorText(*header, port, hhmmss);
-      } else {
-        // A header that cannot be read still reaches the client, as text only.
-        f.header.kind = 'U';
-        f.data = frame.payload + '\0';
-      }
-      QueueAgwFrame(c, f);
-    }
-    if (c.raw && header && header->category == MonitorCategory::kUi) {
-      AgwFrame f;
-      f.header.port = static_cast<std::uint8_t>(port);
-      f.header.kind = 'K';
+  std::string textFrame, rawFrame;
+  if (text) {
+    const PcDateTime now = host.platform.clock->Now(host.config.TimeFlags & 1);
+    char hhmmss[16];
+    std::snprintf(hhmmss, sizeof hhmmss, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+    AgwFrame f;
+    f.header.port = static_cast<std::uint8_t>(port);
+    if (header) {
+      // The PID is in the text; the header's stays 0, as packet engines send it.
+      f.header.kind = AgwMonitorKind(*header);
       f.header.callFrom = header->source;
       f.header.callTo = header->destination;
-      f.data = std::string(1, '\0') + EncodeAx25Ui(*header);
-      QueueAgwFrame(c, f);
+      f.data = AgwMonitorText(*header, port, hhmmss);
+    } else {
+      // A header that cannot be read still reaches the client, as text only.
+      f.header.kind = 'U';
+      f.data = frame.payload + '\0';
     }
+    textFrame = EncodeAgwFrame(f);
+  }
+  if (raw && header && header->category == MonitorCategory::kUi) {
+    AgwFrame f;
+    f.header.port = static_cast<std::uint8_t>(port);
+    f.header.kind = 'K';
+    f.header.callFrom = header->source;
+    f.header.callTo = header->destination;
+    f.data = std::string(1, '\0') + EncodeAx25Ui(*header);
+    rawFrame = EncodeAgwFrame(f);
+  }
+  for (AgwClient& c : agw.clients) {
+    if (c.monitor) c.out += textFrame;
+    if (c.raw) c.out += rawFrame;
+    if (!c.out.empty()) c.source.events = POLLIN | POLLOUT;
   }
 }
 
