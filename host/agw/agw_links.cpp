@@ -12,10 +12,11 @@ namespace vh {
 
 namespace {
 
-constexpr std::size_t kStatusTextWidth = 40;
 constexpr std::size_t kDigiField = 10;  // each digipeater of a 'v' frame's data
 constexpr std::uint8_t kPidText = 0xF0;
 
+// The TNC's texts are compared in capitals. (The dispatch has the same helper, but this module
+// is linked without the dispatch in its tests.)
 std::string Upper(std::string text) {
   for (char& c : text)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -49,10 +50,8 @@ void Refuse(Host& host, AgwClient& client, const AgwFrame& asked, const std::str
   f.data =
       "*** DISCONNECTED RETRYOUT With " + AgwCall(asked.header.callTo) + " (" + why + ")\r" + '\0';
   QueueAgwFrame(client, f);
-  host.agw.log.push_back(client.address + " connect to " + AgwCall(asked.header.callTo) +
-                         " refused: " + why);
-  while (host.agw.log.size() > kAgwLogLength)
-    host.agw.log.pop_front();
+  LogAgwEvent(host.agw,
+              client.address + " connect to " + AgwCall(asked.header.callTo) + " refused: " + why);
 }
 
 AgwLink* LinkOn(Host& host, int port, int stream) {
@@ -73,17 +72,8 @@ int ChannelOf(const Host& host, const AgwLink& l) {
   return host.channels.channelMap[l.stream][l.port];
 }
 
-// The highest free stream of a port, counting down from the run's maximum users; 0 when none.
-int FreeStream(const Host& host, int port) {
-  const int users = port == 1 ? host.channels.maxUsers1 : host.channels.maxUsers2;
-  for (int stream = users; stream >= 1; --stream) {
-    if (host.channels.channelMap[stream][port] == 0) return stream;
-  }
-  return 0;
-}
-
 // The highest free connection Channel; 0 when every one is busy.
-int FreeChannel(const Host& host) {
+int HighestFreeChannel(const Host& host) {
   const ChannelTables& t = host.channels;
   for (int c = t.connectionCount; c >= 1; --c) {
     if (t.channels[c].status == kChannelFree) return c;
@@ -133,8 +123,7 @@ void AgwConnect(Host& host, AgwClient& client, const AgwFrame& f) {
     Refuse(host, client, f, "CallFrom must be the TNC's own call " + own);
     return;
   }
-  const int agwPorts = host.config.TwoPorts != 0 && host.link.hfState == 0 ? 2 : 1;
-  if (f.header.port >= agwPorts || call.empty()) {
+  if (f.header.port >= AgwPortCount(host) || call.empty()) {
     Refuse(host, client, f, call.empty() ? "no call to connect to" : "no such port");
     return;
   }
@@ -143,8 +132,8 @@ void AgwConnect(Host& host, AgwClient& client, const AgwFrame& f) {
     Refuse(host, client, f, "another connect is under way, try again");
     return;
   }
-  const int stream = FreeStream(host, port);
-  const int channel = FreeChannel(host);
+  const int stream = HighestFreeStream(host.channels, port);
+  const int channel = HighestFreeChannel(host);
   if (stream == 0 || channel == 0) {
     Refuse(host, client, f, stream == 0 ? "no free stream" : "no free Channel");
     return;
@@ -161,18 +150,11 @@ void AgwConnect(Host& host, AgwClient& client, const AgwFrame& f) {
     }
     if (!via.empty()) path += " VIA " + via;
   }
-  const char portByte = static_cast<char>('0' + port);
-  const char streamByte = static_cast<char>('A' + stream - 1);
   host.agw.links.push_back(AgwLink{client.id, port, stream, call, false, false});
-  host.link.pendingConnect = {channel, port, stream};
-  host.channels.channelMap[stream][port] = channel;
-  Channel& c = host.channels.channels[channel];
-  c.portByte = std::string(1, portByte);
-  c.streamByte = std::string(1, streamByte);
-  c.status = kChannelConnecting;
-  c.statusText = ("AGW CONNECTING TO " + path).substr(0, kStatusTextWidth);
+  ReserveForConnect(host.channels, host.link, channel, port, stream, "AGW CONNECTING TO " + path);
   LinkRedrawStatus(host);
-  SendFrame(host, std::string{kFend, 'C', portByte, streamByte} + "Connect " +
+  const Channel& c = host.channels.channels[channel];
+  SendFrame(host, std::string{kFend, 'C', c.portByte[0], c.streamByte[0]} + "Connect " +
                       EscapeFrameData(Upper(path)) + kFend);
 }
 

@@ -1,7 +1,6 @@
 #include "host/agw/agw_server.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,7 +17,6 @@
 #include "host/link/link_ui.h"
 #include "host/link/process_frame.h"
 #include "host/link/tnc_hold.h"
-#include "host/screen/screen_layout.h"
 
 namespace vh {
 
@@ -38,12 +36,6 @@ void PutUint32(std::string& out, std::uint32_t v) {
     out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-void Log(AgwServerState& agw, std::string event) {
-  agw.log.push_back(std::move(event));
-  while (agw.log.size() > kAgwLogLength)
-    agw.log.pop_front();
-}
-
 std::string PeerAddress(const sockaddr_storage& a) {
   char text[INET6_ADDRSTRLEN] = "?";
   int port = 0;
@@ -57,16 +49,6 @@ std::string PeerAddress(const sockaddr_storage& a) {
   inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
   port = ntohs(in6.sin6_port);
   return "[" + std::string(text) + "]:" + std::to_string(port);
-}
-
-// The AGW ports there are now: the TNC's port 2 only while it works as a packet port.
-int AgwPortCount(const Host& host) {
-  return host.config.TwoPorts != 0 && host.link.hfState == 0 ? 2 : 1;
-}
-
-void Queue(Host& host, AgwClient& c, const AgwFrame& frame) {
-  (void)host;
-  QueueAgwFrame(c, frame);
 }
 
 AgwFrame Answer(const AgwFrame& asked, char kind, std::string data) {
@@ -113,14 +95,14 @@ void Handle(Host& host, AgwClient& c, const AgwFrame& f) {
       std::string data;
       PutUint32(data, kVersionMajor);
       PutUint32(data, kVersionMinor);
-      Queue(host, c, Answer(f, 'R', data));
+      QueueAgwFrame(c, Answer(f, 'R', data));
       break;
     }
     case 'G':
-      Queue(host, c, Answer(f, 'G', PortList(host)));
+      QueueAgwFrame(c, Answer(f, 'G', PortList(host)));
       break;
     case 'g':
-      Queue(host, c, Answer(f, 'g', Capabilities()));
+      QueueAgwFrame(c, Answer(f, 'g', Capabilities()));
       break;
     case 'X': {
       const std::string call = AgwCall(f.header.callFrom);
@@ -130,11 +112,11 @@ void Handle(Host& host, AgwClient& c, const AgwFrame& f) {
         for (const std::string& held : c.calls)
           mine = mine || SameCall(held, call);
         if (!mine) c.calls.push_back(call);
-        Log(agw, c.address + " registered " + call);
+        LogAgwEvent(agw, c.address + " registered " + call);
       } else {
-        Log(agw, c.address + " refused " + call + ": held by another client");
+        LogAgwEvent(agw, c.address + " refused " + call + ": held by another client");
       }
-      Queue(host, c, Answer(f, 'X', std::string(1, taken ? '\0' : '\1')));
+      QueueAgwFrame(c, Answer(f, 'X', std::string(1, taken ? '\0' : '\1')));
       break;
     }
     case 'x': {
@@ -172,7 +154,7 @@ void Handle(Host& host, AgwClient& c, const AgwFrame& f) {
 // sequence gives the TNC back then.
 void Drop(Host& host, std::list<AgwClient>::iterator it, const std::string& why,
           bool disconnect = true) {
-  Log(host.agw, it->address + " dropped: " + why);
+  LogAgwEvent(host.agw, it->address + " dropped: " + why);
   if (disconnect) AgwClientGone(host, it->id);
   UnregisterWaitSource(host.platform, &it->source);
   ::close(it->fd);
@@ -253,7 +235,8 @@ void AcceptClients(Host& host) {
     if (static_cast<int>(agw.clients.size()) >= kAgwMostClients) {
       ::close(fd);
       ++agw.refusedClients;
-      Log(agw, address + " refused: " + std::to_string(kAgwMostClients) + " clients already");
+      LogAgwEvent(agw,
+                  address + " refused: " + std::to_string(kAgwMostClients) + " clients already");
       continue;
     }
     AgwClient& c = agw.clients.emplace_back();
@@ -261,7 +244,7 @@ void AcceptClients(Host& host) {
     c.fd = fd;
     c.address = address;
     Watch(host, c.source, fd, c.polled);
-    Log(agw, address + " connected");
+    LogAgwEvent(agw, address + " connected");
     LinkRedrawStatus(host);
   }
 }
@@ -354,7 +337,7 @@ void StartAgwServer(Host& host) {
   agw.fd = fd;
   agw.listening = shown;
   Watch(host, agw.source, fd, agw.polled);
-  Log(agw, "listening on " + shown);
+  LogAgwEvent(agw, "listening on " + shown);
   LinkRedrawStatus(host);
 }
 
@@ -461,6 +444,16 @@ void AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel) {
     const auto gone = it++;
     Drop(host, gone, why.empty() ? "more than 1 MiB it did not read" : why);
   }
+}
+
+int AgwPortCount(const Host& host) {
+  return host.config.TwoPorts != 0 && host.link.hfState == 0 ? 2 : 1;
+}
+
+void LogAgwEvent(AgwServerState& agw, std::string event) {
+  agw.log.push_back(std::move(event));
+  while (agw.log.size() > kAgwLogLength)
+    agw.log.pop_front();
 }
 
 void QueueAgwFrame(AgwClient& client, const AgwFrame& frame) {

@@ -113,6 +113,13 @@ std::string AgwStatusText(const Host& host);
 // The own call the clients work with: the call in StationId, upper case.
 std::string AgwOwnCall(const Host& host);
 
+// The AGW ports there are now: the TNC's port 2 only while it works as a packet port on a
+// two-port TNC.
+int AgwPortCount(const Host& host);
+
+// An event for the server's log of recent ones (the window shows them; no box opens).
+void LogAgwEvent(AgwServerState& agw, std::string event);
+
 // A frame for a client, sent as the socket takes it.
 void QueueAgwFrame(AgwClient& client, const AgwFrame& frame);
 // The client of an id; nullptr once it has gone.

@@ -11,6 +11,26 @@ void FreeChannel(Channel& channel) {
   channel.streamByte = "0";
 }
 
+int HighestFreeStream(const ChannelTables& tables, int port) {
+  const int users = port == 1 ? tables.maxUsers1 : tables.maxUsers2;
+  for (int stream = users; stream >= 1; --stream) {
+    if (tables.channelMap[stream][port] == 0) return stream;
+  }
+  return 0;
+}
+
+void ReserveForConnect(ChannelTables& tables, LinkState& link, int channel, int port, int stream,
+                       const std::string& statusText) {
+  constexpr std::size_t kStatusTextWidth = 40;
+  link.pendingConnect = {channel, port, stream};
+  tables.channelMap[stream][port] = channel;
+  Channel& c = tables.channels[channel];
+  c.portByte = std::string(1, static_cast<char>('0' + port));
+  c.streamByte = std::string(1, static_cast<char>('A' + stream - 1));
+  c.status = kChannelConnecting;
+  c.statusText = statusText.substr(0, kStatusTextWidth);
+}
+
 void SizeChannelTables(ChannelTables& tables, const Config& cfg) {
   const int n = ConnectionChannelCount(cfg);
   const int lines = UsableScrollbackLines(cfg);

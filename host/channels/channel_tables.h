@@ -104,4 +104,13 @@ int LookupChannel(const ChannelTables& tables, int stream, int port);
 // Makes a Channel free: no port, stream "0", empty status text. The map is not touched.
 void FreeChannel(Channel& channel);
 
+// The highest free stream of a port, counting down from the run's maximum users; 0 when none.
+int HighestFreeStream(const ChannelTables& tables, int port);
+
+// Binds `channel` to `stream` of `port` for a connect the TNC has not answered yet: the map
+// entry, the Channel's port, stream and status text (cut to 40), and the pending connect. The
+// caller sends the connect command.
+void ReserveForConnect(ChannelTables& tables, LinkState& link, int channel, int port, int stream,
+                       const std::string& statusText);
+
 }  // namespace vh

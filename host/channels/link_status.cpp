@@ -100,6 +100,12 @@ bool HfReport(Host& host, const std::string& text, const std::string& upper) {
   return notice;
 }
 
+// A connected Channel's status text; a link an AGW client owns says so wherever it is shown.
+std::string ConnectedText(const Host& host, const ReceivedFrame& f, const std::string& upper) {
+  if (f.port < 1 || !AgwOwnsStream(host, f.port, f.stream)) return upper;
+  return ("AGW " + upper).substr(0, kStatusTextWidth);
+}
+
 // Returns false when the frame is finished without the notice.
 bool PacketConnected(Host& host, const ReceivedFrame& f, std::string text, int& channel) {
   const std::size_t bracket = text.find('[');
@@ -123,15 +129,11 @@ bool PacketConnected(Host& host, const ReceivedFrame& f, std::string text, int& 
     bound.portByte = std::string(1, f.portByte);
     bound.streamByte = std::string(1, f.streamByte);
     bound.status = kChannelConnected;
-    bound.statusText = f.port >= 1 && AgwOwnsStream(host, f.port, f.stream)
-                           ? ("AGW " + upper).substr(0, kStatusTextWidth)
-                           : upper;
+    bound.statusText = ConnectedText(host, f, upper);
     SendChannelData(host, free, "");
   } else if (c.status == kChannelConnecting) {
     c.status = kChannelConnected;
-    // A link an AGW client owns says so wherever its Channel is shown.
-    c.statusText =
-        AgwOwnsChannel(host, channel) ? ("AGW " + upper).substr(0, kStatusTextWidth) : upper;
+    c.statusText = ConnectedText(host, f, upper);
   }
   ConnectTones(host);
   if (channel == host.link.currentChannel) SendFrame(host, SelectFrame(host, channel));

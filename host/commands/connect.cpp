@@ -15,22 +15,10 @@ namespace vh {
 
 namespace {
 
-constexpr std::size_t kStatusTextWidth = 40;
-
 std::string Trimmed(const std::string& text) {
   const std::size_t begin = text.find_first_not_of(' ');
   if (begin == std::string::npos) return {};
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
-// The highest free stream of a port, counting down from its maximum users; 0 when none.
-int FreeStream(const Host& host, int port) {
-  // The run's counts: "Set Maxusers" changes only the record for the next start.
-  const int users = port == 1 ? host.channels.maxUsers1 : host.channels.maxUsers2;
-  for (int stream = users; stream >= 1; --stream) {
-    if (host.channels.channelMap[stream][port] == 0) return stream;
-  }
-  return 0;
 }
 
 // The Channel a new connection uses: the shown one when it is a free connection Channel, else
@@ -77,7 +65,7 @@ void ConnectOnPort(Host& host, int port, const std::string& presetPath) {
     HeldNotice(host, "Can't connect, all channels are in use.");
     return;
   }
-  const int stream = FreeStream(host, port);
+  const int stream = HighestFreeStream(host.channels, port);
   if (stream == 0) {
     HeldNotice(host, "Can't connect: No more free STREAMS for this port");
     return;
@@ -94,17 +82,11 @@ void ConnectOnPort(Host& host, int port, const std::string& presetPath) {
     path = UpperText(r.text);
     if (path.starts_with("C ")) path.erase(0, 2);
   }
-  const char portByte = static_cast<char>('0' + port);
-  const char streamByte = static_cast<char>('A' + stream - 1);
-  host.link.pendingConnect = {channel, port, stream};
-  host.channels.channelMap[stream][port] = channel;
-  Channel& c = host.channels.channels[channel];
-  c.portByte = std::string(1, portByte);
-  c.streamByte = std::string(1, streamByte);
-  c.status = kChannelConnecting;
-  c.statusText = ("CONNECTING TO " + Trimmed(path)).substr(0, kStatusTextWidth);
+  ReserveForConnect(host.channels, host.link, channel, port, stream,
+                    "CONNECTING TO " + Trimmed(path));
   LinkRedrawStatus(host);
-  SendFrame(host, std::string{kFend, 'C', portByte, streamByte} + "Connect " +
+  const Channel& c = host.channels.channels[channel];
+  SendFrame(host, std::string{kFend, 'C', c.portByte[0], c.streamByte[0]} + "Connect " +
                       EscapeFrameData(path) + kFend);
 }
 
