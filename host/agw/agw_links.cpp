@@ -1,7 +1,10 @@
 #include "host/agw/agw_links.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "host/agw/agw_commands.h"
+#include "host/agw/ax25_monitor.h"
 #include "host/core/host.h"
 #include "host/link/frames.h"
 #include "host/link/link_ui.h"
@@ -42,16 +45,25 @@ void Tell(Host& host, int client, int tncPort, char kind, const std::string& cal
   }
 }
 
-// A client's connect refused before it reached the TNC: 'd' with the reason.
-void Refuse(Host& host, AgwClient& client, const AgwFrame& asked, const std::string& why) {
-  AgwFrame f = asked;
-  f.header.kind = 'd';
-  f.header.pid = 0;
-  f.data =
-      "*** DISCONNECTED RETRYOUT With " + AgwCall(asked.header.callTo) + " (" + why + ")\r" + '\0';
-  QueueAgwFrame(client, f);
-  LogAgwEvent(host.agw,
-              client.address + " connect to " + AgwCall(asked.header.callTo) + " refused: " + why);
+// A connect that did not get a link: 'd' with the reason.
+void Refuse(Host& host, int client, int tncPort, const std::string& call, const std::string& why) {
+  Tell(host, client, tncPort, 'd', call,
+       "*** DISCONNECTED RETRYOUT With " + call + " (" + why + ")");
+  const AgwClient* c = FindAgwClient(host, client);
+  LogAgwEvent(host.agw, (c != nullptr ? c->address : std::string("a client")) + " connect to " +
+                            call + " refused: " + why);
+}
+
+// The digipeaters of a 'v' or 'V' frame's data: a count, then 10-byte call fields; "D1,D2".
+std::string DigiList(const std::string& data) {
+  if (data.empty()) return {};
+  const std::size_t count = static_cast<unsigned char>(data[0]);
+  std::string via;
+  for (std::size_t i = 0; i < count && 1 + (i + 1) * kDigiField <= data.size(); ++i) {
+    const std::string digi = AgwCall(std::string_view(data).substr(1 + i * kDigiField, kDigiField));
+    if (!digi.empty()) via += (via.empty() ? "" : ",") + digi;
+  }
+  return via;
 }
 
 AgwLink* LinkOn(Host& host, int port, int stream) {
@@ -72,20 +84,8 @@ int ChannelOf(const Host& host, const AgwLink& l) {
   return host.channels.channelMap[l.stream][l.port];
 }
 
-// The highest free connection Channel; 0 when every one is busy.
-int HighestFreeChannel(const Host& host) {
-  const ChannelTables& t = host.channels;
-  for (int c = t.connectionCount; c >= 1; --c) {
-    if (t.channels[c].status == kChannelFree) return c;
-  }
-  return 0;
-}
-
 void Disconnect(Host& host, const AgwLink& l) {
-  if (host.serial.openPort == 0) return;
-  SendFrame(host, std::string{kFend, 'C', static_cast<char>('0' + l.port),
-                              static_cast<char>('A' + l.stream - 1)} +
-                      "Disconnect" + kFend);
+  QueueAgwCommand(host, MakeAgwCommand(AgwStep::kDisconnect, l.client, l.port, l.stream));
 }
 
 // The client that serves callers: the first that registered the own call; 0 when none.
@@ -110,7 +110,12 @@ void IncomingLink(Host& host, const ReceivedFrame& f) {
   std::string call = upper.substr(at + 17);
   call.erase(std::min(call.find_first_of(" \r\n["), call.size()));
   if (call.empty()) return;
-  host.agw.links.push_back(AgwLink{client, f.port, f.stream, call, true, false});
+  AgwLink& l = host.agw.links.emplace_back();
+  l.client = client;
+  l.port = f.port;
+  l.stream = f.stream;
+  l.call = call;
+  l.connected = true;
   Tell(host, client, f.port, 'C', call, "*** CONNECTED To Station " + call);
 }
 
@@ -119,64 +124,96 @@ void IncomingLink(Host& host, const ReceivedFrame& f) {
 void AgwConnect(Host& host, AgwClient& client, const AgwFrame& f) {
   const std::string own = AgwOwnCall(host);
   const std::string call = AgwCall(f.header.callTo);
+  const int port = f.header.port + 1;
   if (!SameCall(AgwCall(f.header.callFrom), own)) {
-    Refuse(host, client, f, "CallFrom must be the TNC's own call " + own);
+    Refuse(host, client.id, port, call, "CallFrom must be the TNC's own call " + own);
     return;
   }
   if (f.header.port >= AgwPortCount(host) || call.empty()) {
-    Refuse(host, client, f, call.empty() ? "no call to connect to" : "no such port");
-    return;
-  }
-  const int port = f.header.port + 1;
-  if (host.link.pendingConnect.channel >= 0) {
-    Refuse(host, client, f, "another connect is under way, try again");
-    return;
-  }
-  const int stream = HighestFreeStream(host.channels, port);
-  const int channel = HighestFreeChannel(host);
-  if (stream == 0 || channel == 0) {
-    Refuse(host, client, f, stream == 0 ? "no free stream" : "no free Channel");
+    Refuse(host, client.id, port, call, call.empty() ? "no call to connect to" : "no such port");
     return;
   }
   std::string path = call;
-  if (f.header.kind == 'v' && !f.data.empty()) {
-    // The digipeaters: a count, then 10-byte call fields.
-    const std::size_t count = static_cast<unsigned char>(f.data[0]);
-    std::string via;
-    for (std::size_t i = 0; i < count && 1 + (i + 1) * kDigiField <= f.data.size(); ++i) {
-      const std::string digi =
-          AgwCall(std::string_view(f.data).substr(1 + i * kDigiField, kDigiField));
-      if (!digi.empty()) via += (via.empty() ? "" : ",") + digi;
-    }
+  if (f.header.kind == 'v') {
+    const std::string via = DigiList(f.data);
     if (!via.empty()) path += " VIA " + via;
   }
-  host.agw.links.push_back(AgwLink{client.id, port, stream, call, false, false});
-  ReserveForConnect(host.channels, host.link, channel, port, stream, "AGW CONNECTING TO " + path);
-  LinkRedrawStatus(host);
-  const Channel& c = host.channels.channels[channel];
-  SendFrame(host, std::string{kFend, 'C', c.portByte[0], c.streamByte[0]} + "Connect " +
-                      EscapeFrameData(Upper(path)) + kFend);
+  // The stream and the Channel are taken as the command goes out, in the command queue's turn.
+  AgwCommand c = MakeAgwCommand(AgwStep::kConnect, client.id, port, 0);
+  c.call = call;
+  c.text = path;
+  QueueAgwCommand(host, std::move(c));
 }
 
 void AgwDisconnect(Host& host, AgwClient& client, const AgwFrame& f) {
   const int port = f.header.port + 1;
-  if (AgwLink* l = LinkTo(host, client.id, port, AgwCall(f.header.callTo))) Disconnect(host, *l);
+  AgwLink* l = LinkTo(host, client.id, port, AgwCall(f.header.callTo));
+  if (l == nullptr || l->closing) return;
+  // It waits for the link's frames out to be sent (agw_commands.h).
+  l->closing = true;
+  l->closeAskedAt = host.platform.clock->Ticks();
 }
 
 void AgwSendData(Host& host, AgwClient& client, const AgwFrame& f) {
   const int port = f.header.port + 1;
   AgwLink* l = LinkTo(host, client.id, port, AgwCall(f.header.callTo));
-  if (l == nullptr || !l->connected || f.data.empty()) {
+  if (l == nullptr || !l->connected || l->closing || f.data.empty()) {
     ++client.ignored;
     return;
   }
   const int length = port == 2 ? host.config.PacketLen2 : host.config.PacketLen1;
   const std::size_t piece = length > 0 ? static_cast<std::size_t>(length) : 128;
-  const std::string head{kFend, 'D', static_cast<char>('0' + port),
-                         static_cast<char>('A' + l->stream - 1)};
-  for (std::size_t at = 0; at < f.data.size(); at += piece) {
-    SendFrame(host, head + EscapeFrameData(std::string_view(f.data).substr(at, piece)) + kFend);
+  for (std::size_t at = 0; at < f.data.size(); at += piece)
+    l->queued.push_back(f.data.substr(at, piece));
+}
+
+void AgwSendUnproto(Host& host, AgwClient& client, const AgwFrame& f) {
+  const int port = f.header.port + 1;
+  if (f.header.port >= AgwPortCount(host)) {
+    ++client.ignored;
+    return;
   }
+  std::string call = AgwCall(f.header.callTo);
+  std::string via;
+  std::string text = f.data;
+  if (f.header.kind == 'V') {
+    via = DigiList(f.data);
+    const std::size_t count = f.data.empty() ? 0 : static_cast<unsigned char>(f.data[0]);
+    text = f.data.substr(std::min(f.data.size(), 1 + count * kDigiField));
+  } else if (f.header.kind == 'K') {
+    // One byte for the port, then the frame without flags or FCS: only UI frames can go out
+    // as unproto text.
+    const std::optional<MonitorHeader> ui =
+        f.data.empty() ? std::nullopt : DecodeAx25Ui(std::string_view(f.data).substr(1));
+    if (!ui || ui->digis.size() > 8) {
+      ++client.ignored;
+      LogAgwEvent(host.agw, client.address + " raw frame refused: not a UI frame");
+      return;
+    }
+    call = ui->destination;
+    for (const MonitorDigi& d : ui->digis)
+      via += (via.empty() ? "" : ",") + d.call;
+    text = ui->text;
+  }
+  if (call.empty() || text.empty()) {
+    ++client.ignored;
+    return;
+  }
+  QueueAgwUnproto(host, client.id, port, call, via, text);
+}
+
+long AgwClientLinkFramesOut(const Host& host, const AgwClient& client, const AgwFrame& f) {
+  const std::string call = AgwCall(f.header.callTo);
+  for (const AgwLink& l : host.agw.links) {
+    if (!l.ended && l.client == client.id && l.port == f.header.port + 1 && SameCall(l.call, call))
+      return AgwLinkFramesOut(host, l.port, l.stream);
+  }
+  return 0;
+}
+
+void RefuseAgwConnect(Host& host, int client, int tncPort, const std::string& call,
+                      const std::string& why) {
+  Refuse(host, client, tncPort, call, why);
 }
 
 void AgwLinkReport(Host& host, const ReceivedFrame& f, int channel) {
@@ -212,14 +249,6 @@ void AgwLinkReport(Host& host, const ReceivedFrame& f, int channel) {
     }
     return;
   }
-  const PendingConnect& pending = host.link.pendingConnect;
-  if (f.type == 'C' && !l->connected && !f.payload.empty() && pending.port == f.port &&
-      pending.stream == f.stream) {
-    // The TNC refused the connect command itself; the dispatch frees the Channel.
-    Tell(host, l->client, l->port, 'd', l->call, "*** DISCONNECTED RETRYOUT With " + l->call);
-    l->ended = true;
-    return;
-  }
   if (f.type == 'D' && l->connected && !f.payload.empty() && channel == ChannelOf(host, *l)) {
     if (AgwClient* c = FindAgwClient(host, l->client)) {
       AgwFrame d = LinkFrame(host, l->port, 'D', l->call, f.payload);
@@ -253,9 +282,11 @@ bool AgwOwnsChannel(const Host& host, int channel) {
 void AgwClientGone(Host& host, int client) {
   for (AgwLink& l : host.agw.links) {
     if (l.client != client || l.ended) continue;
-    Disconnect(host, l);
     // The TNC's report of the end still comes; nobody is told of it.
     l.client = 0;
+    l.closing = false;
+    l.queued.clear();
+    Disconnect(host, l);
   }
 }
 

@@ -6,16 +6,19 @@
 //   from the TNC                          to the client ('C' and 'd' texts end with CR and NUL)
 //   "*** CONNECTED TO" on the stream      'C' "*** CONNECTED With Station CALL"
 //   a station connecting in (below)       'C' "*** CONNECTED To Station CALL"
-//   a refusal of the connect command      'd' "*** DISCONNECTED RETRYOUT With CALL"
+//   a refusal of the connect command      'd' "*** DISCONNECTED RETRYOUT With CALL (why)"
 //   "*** DISCONNECTED" before the link    'd' "*** DISCONNECTED RETRYOUT With CALL"
 //   "*** DISCONNECTED" on a link          'd' "*** DISCONNECTED From Station CALL"
 //   data on the link's stream             'D' with the bytes exactly as they came
 //
 // A station that connects in while a client has registered the own call is that client's (a
 // node or mailbox program serving callers); otherwise the terminal's. A client's 'D' goes to
-// the TNC cut to the port's packet length; its 'd' disconnects. A client that goes away has its
+// the TNC cut to the port's packet length, as the TNC has room (agw_commands.h); its 'd'
+// disconnects once the link's frames are out. A client that goes away has its
 // links disconnected.
 #pragma once
+
+#include <string>
 
 #include "host/agw/agw_frame.h"
 
@@ -29,8 +32,15 @@ struct ReceivedFrame;
 void AgwConnect(Host& host, AgwClient& client, const AgwFrame& frame);
 // 'd': the client's link to CallTo is disconnected.
 void AgwDisconnect(Host& host, AgwClient& client, const AgwFrame& frame);
-// 'D': data for the client's link to CallTo.
+// 'D': data for the client's link to CallTo, queued in pieces of the packet length.
 void AgwSendData(Host& host, AgwClient& client, const AgwFrame& frame);
+// 'M', 'V' and 'K': an unproto frame (agw_commands.h); a 'K' that is not a UI frame is refused.
+void AgwSendUnproto(Host& host, AgwClient& client, const AgwFrame& frame);
+// 'Y': the frames out on the client's link to CallTo; 0 when it has none.
+long AgwClientLinkFramesOut(const Host& host, const AgwClient& client, const AgwFrame& frame);
+// A connect that got no link: the client gets 'd' with the reason, the log the event.
+void RefuseAgwConnect(Host& host, int client, int tncPort, const std::string& call,
+                      const std::string& why);
 
 // A frame from the TNC that concerns a client's link, before the dispatch acts on it.
 void AgwLinkReport(Host& host, const ReceivedFrame& frame, int channel);

@@ -14,6 +14,7 @@
 #include "host/agw/agw_links.h"
 #include "host/agw/ax25_monitor.h"
 #include "host/core/host.h"
+#include "host/link/command_gate.h"
 #include "host/link/link_ui.h"
 #include "host/link/process_frame.h"
 #include "host/link/tnc_hold.h"
@@ -137,6 +138,23 @@ void Handle(Host& host, AgwClient& c, const AgwFrame& f) {
     case 'D':
       AgwSendData(host, c, f);
       break;
+    case 'M':
+    case 'V':
+    case 'K':
+      AgwSendUnproto(host, c, f);
+      break;
+    case 'y': {
+      std::string data;
+      PutUint32(data, static_cast<std::uint32_t>(AgwPortFramesOut(host, f.header.port + 1)));
+      QueueAgwFrame(c, Answer(f, 'y', data));
+      break;
+    }
+    case 'Y': {
+      std::string data;
+      PutUint32(data, static_cast<std::uint32_t>(AgwClientLinkFramesOut(host, c, f)));
+      QueueAgwFrame(c, Answer(f, 'Y', data));
+      break;
+    }
     case 'm':
       c.monitor = !c.monitor;
       break;
@@ -345,6 +363,9 @@ void StopAgwServer(Host& host) {
   AgwServerState& agw = host.agw;
   while (!agw.clients.empty())
     Drop(host, agw.clients.begin(), "the program ends", false);
+  // What the terminal sent behind a command of the server's goes out now, in order.
+  agw.commands = AgwCommandState{};
+  if (host.gate.closed) OpenCommandGate(host);
   if (agw.fd >= 0) {
     UnregisterWaitSource(host.platform, &agw.source);
     ::close(agw.fd);
@@ -372,6 +393,12 @@ void ServeAgwClients(Host& host) {
     const auto gone = it++;
     Drop(host, gone, why);
   }
+  // What the clients asked for in this pass goes out in it.
+  PumpAgwCommands(host);
+  for (AgwClient& c : agw.clients) {
+    std::string why;
+    WriteClient(c, why);
+  }
 }
 
 namespace {
@@ -390,9 +417,7 @@ void Monitored(Host& host, const ReceivedFrame& frame) {
   const std::optional<MonitorHeader> header = ParseMonitorHeader(frame.payload);
   std::string textFrame, rawFrame;
   if (text) {
-    const PcDateTime now = host.platform.clock->Now(host.config.TimeFlags & 1);
-    char hhmmss[16];
-    std::snprintf(hhmmss, sizeof hhmmss, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+    const std::string hhmmss = AgwClockText(host);
     AgwFrame f;
     f.header.port = static_cast<std::uint8_t>(port);
     if (header) {
@@ -426,10 +451,13 @@ void Monitored(Host& host, const ReceivedFrame& frame) {
 
 }  // namespace
 
-void AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel) {
+bool AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel) {
   AgwServerState& agw = host.agw;
-  if (agw.fd < 0) return;
-  if (frame.type == 'M') {
+  if (agw.fd < 0) return false;
+  const bool taken = AgwCommandAnswer(host, frame);
+  if (taken) {
+    // Nothing for the clients' links in it.
+  } else if (frame.type == 'M') {
     Monitored(host, frame);
   } else {
     AgwLinkReport(host, frame, channel);
@@ -444,6 +472,14 @@ void AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel) {
     const auto gone = it++;
     Drop(host, gone, why.empty() ? "more than 1 MiB it did not read" : why);
   }
+  return taken;
+}
+
+std::string AgwClockText(Host& host) {
+  const PcDateTime now = host.platform.clock->Now(host.config.TimeFlags & 1);
+  char hhmmss[16];
+  std::snprintf(hhmmss, sizeof hhmmss, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+  return hhmmss;
 }
 
 int AgwPortCount(const Host& host) {

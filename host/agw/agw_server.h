@@ -17,6 +17,11 @@
 //   x     release CallFrom                     none
 //   m     monitor on/off                       none; then monitored packets as U, I or S
 //   k     raw frames on/off                    none; then monitored UI packets as K
+//   M, V  an unproto frame (V: with digis)     T, the frame as sent (agw_commands.h)
+//   K     a raw frame: a UI frame is sent      T as for M; other frames refused (counted)
+//   y     frames out on a port                 y, uint32 LE
+//   Y     frames out on the link to CallTo     Y, uint32 LE
+//   C c v d D   links and their data           see agw_links.h
 //   P, H  login, heard list                    none (counted)
 //   else  not served                           none (counted; never a reason to drop a client)
 //
@@ -32,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/agw/agw_commands.h"
 #include "host/agw/agw_frame.h"
 #include "platform/sys/clock.h"
 
@@ -60,12 +66,17 @@ struct AgwClient {
 
 // A link a client owns: a stream of a TNC port, its Channel found through the ChannelMap.
 struct AgwLink {
-  int client = 0;          // the owner's id
-  int port = 1;            // the TNC's port, 1 or 2
-  int stream = 1;          // 1 to 26
-  std::string call;        // the other station
-  bool connected = false;  // the TNC has reported the link up
-  bool ended = false;      // reported down; taken away at the next pass
+  int client = 0;                  // the owner's id
+  int port = 1;                    // the TNC's port, 1 or 2
+  int stream = 1;                  // 1 to 26
+  std::string call;                // the other station
+  bool connected = false;          // the TNC has reported the link up
+  bool ended = false;              // reported down; taken away at the next pass
+  std::deque<std::string> queued;  // the client's data, cut to the packet length, not handed yet
+  long handed = 0;                 // pieces handed to the TNC since its buffer was last seen idle
+  long handedSinceAsk = 0;         // of those, the ones handed since the last STATUS went out
+  bool closing = false;            // the client's 'd' waits for the frames out to go
+  std::int64_t closeAskedAt = 0;   // Clock::Ticks() of that 'd'
 };
 
 struct AgwServerState {
@@ -79,6 +90,7 @@ struct AgwServerState {
   long refusedClients = 0;       // closed at once, the server being full
   int nextClientId = 1;
   std::vector<AgwLink> links;  // the clients' links
+  AgwCommandState commands;    // the server's TNC commands, one out at a time
 };
 
 // Where to listen, from [ADDRESS:]PORT: a port alone is 127.0.0.1; an IPv6 address is
@@ -103,8 +115,9 @@ void StopAgwServer(Host& host);
 void ServeAgwClients(Host& host);
 
 // Every received frame the dispatch has decoded, with the Channel it belongs to: monitored
-// packets go to the clients that asked for them.
-void AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel);
+// packets go to the clients that asked for them. True when the frame answers a command of the
+// server's: it is the server's alone, and the terminal does not act on it.
+bool AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel);
 
 // What the status line shows while the server runs: "A" and the number of clients; empty
 // without a server.
@@ -124,6 +137,8 @@ void LogAgwEvent(AgwServerState& agw, std::string event);
 void QueueAgwFrame(AgwClient& client, const AgwFrame& frame);
 // The client of an id; nullptr once it has gone.
 AgwClient* FindAgwClient(Host& host, int id);
+// The time of day as the monitor frames show it, "HH:MM:SS".
+std::string AgwClockText(Host& host);
 // The AGW port of a TNC port: 0 for port 1, 1 for port 2.
 inline int AgwPortOf(int tncPort) {
   return tncPort == 2 ? 1 : 0;

@@ -21,8 +21,13 @@ int HighestFreeStream(const ChannelTables& tables, int port) {
 
 void ReserveForConnect(ChannelTables& tables, LinkState& link, int channel, int port, int stream,
                        const std::string& statusText) {
-  constexpr std::size_t kStatusTextWidth = 40;
   link.pendingConnect = {channel, port, stream};
+  BindForConnect(tables, channel, port, stream, statusText);
+}
+
+void BindForConnect(ChannelTables& tables, int channel, int port, int stream,
+                    const std::string& statusText) {
+  constexpr std::size_t kStatusTextWidth = 40;
   tables.channelMap[stream][port] = channel;
   Channel& c = tables.channels[channel];
   c.portByte = std::string(1, static_cast<char>('0' + port));

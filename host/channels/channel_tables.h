@@ -112,5 +112,8 @@ int HighestFreeStream(const ChannelTables& tables, int port);
 // caller sends the connect command.
 void ReserveForConnect(ChannelTables& tables, LinkState& link, int channel, int port, int stream,
                        const std::string& statusText);
+// The same binding without the pending connect: the AGW server matches its own answers.
+void BindForConnect(ChannelTables& tables, int channel, int port, int stream,
+                    const std::string& statusText);
 
 }  // namespace vh

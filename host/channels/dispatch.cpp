@@ -9,6 +9,7 @@
 #include "host/commands/capture.h"
 #include "host/commands/hf_modes.h"
 #include "host/core/host.h"
+#include "host/link/command_gate.h"
 #include "host/files/binary_transfer.h"
 #include "host/link/frames.h"
 #include "host/link/tnc_hold.h"
@@ -204,7 +205,9 @@ void ConnectTones(Host& host) {
 
 void DispatchFrame(Host& host, const ReceivedFrame& frame, int channel) {
   // The AGW clients see what the TNC reports before the terminal acts on it.
-  AgwFrameReceived(host, frame, channel);
+  if (AgwFrameReceived(host, frame, channel)) return;
+  // The rest of the command answers are the terminal's.
+  if (frame.type == 'C') TerminalCommandAnswered(host);
   switch (frame.type) {
     case 'C':
       CommandAnswer(host, frame, channel);

@@ -87,6 +87,9 @@ bool ExitSequence(Host& host, ExitMode mode) {
       return false;
     }
   }
+  // The clients go first: what the terminal sent behind a command of theirs goes out in order,
+  // and nothing of theirs comes between the exit's commands.
+  StopAgwServer(host);
   // A signal that came after the port was closed finds nothing left to restore.
   if (ask || host.serial.openPort != 0) {
     const int port = host.config.CommPort;

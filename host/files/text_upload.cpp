@@ -10,6 +10,7 @@
 #include "host/files/buffer_files.h"
 #include "host/files/command_files.h"
 #include "host/files/file_dialogs.h"
+#include "host/link/command_gate.h"
 #include "host/files/file_pacing.h"
 #include "host/link/frames.h"
 #include "host/link/link_trace.h"
@@ -77,6 +78,12 @@ void EndUpload(Host& host) {
 // Any other failure ends the program, as for every frame.
 bool WriteUploadFrame(Host& host, const std::string& frame) {
   const int port = host.config.CommPort;
+  if (HoldAtGate(host, frame)) {
+    // It goes out in order behind a command of the AGW server's.
+    host.transfers.upload.keptFrame.clear();
+    SendFrame(host, SelectFrame(host, host.link.currentChannel));
+    return true;
+  }
   const int status = SerialWrite(host, port, frame);
   if (status == kSerialTransmitFull) {
     host.transfers.upload.keptFrame = frame;

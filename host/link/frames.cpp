@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/core/host.h"
+#include "host/link/command_gate.h"
 #include "host/link/link_trace.h"
 #include "host/link/link_ui.h"
 #include "host/link/serial_port.h"
@@ -71,6 +72,11 @@ std::string UnescapeFrameData(std::string_view text) {
 }
 
 void SendFrame(Host& host, std::string_view frame) {
+  if (HoldAtGate(host, frame)) return;
+  SendFramePastGate(host, frame);
+}
+
+void SendFramePastGate(Host& host, std::string_view frame) {
   const int port = host.config.CommPort;
   for (;;) {
     const int status = SerialWrite(host, port, frame);
@@ -106,6 +112,7 @@ int SendChannelData(Host& host, int channel, std::string_view payload) {
   frame += ch.streamByte.empty() ? '0' : ch.streamByte[0];
   frame += payload;
   frame += kFend;
+  if (HoldAtGate(host, frame)) return kSerialOk;
   if (host.trace.on) TraceSent(host, frame);
   const int status = SerialWrite(host, host.config.CommPort, frame);
   if (host.traceFile.out) TraceFileSent(host, frame, status);

@@ -52,6 +52,9 @@ std::string UnescapeFrameData(std::string_view text);
 // throws ProgramExit{255, "Error Code: <status>\nPort: <port>"}. Also writes the plain text of
 // the host-mode entry. Shown in the debug trace and written to the trace file.
 void SendFrame(Host& host, std::string_view frame);
+// The same for the AGW server's own frames: past the gate that holds the terminal's frames while
+// a command of the server's is out (command_gate.h).
+void SendFramePastGate(Host& host, std::string_view frame);
 // FEND "C1" "0" text FEND for port 1, FEND "C2" "0" text FEND for any other; not stuffed.
 void SendTncCommand(Host& host, int port, std::string_view text);
 // FEND "D", the Channel's port byte (the unproto port when it has none), its stream byte,

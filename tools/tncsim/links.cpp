@@ -470,7 +470,15 @@ void SendUnproto(Sim& sim, int tnc, int port, const std::string& payload) {
   f.kind = AirKind::Ui;
   f.from = Node{tnc, 0, -1};
   f.fromCall = t.cfg.myCall;
-  f.toCall = t.params["UNPROTO"];
+  // "CALL" or "CALL VIA DIGI1,DIGI2", as the UNPROTO command takes it.
+  const std::string& unproto = t.params["UNPROTO"];
+  const size_t via = unproto.find(" VIA ");
+  f.toCall = Trim(unproto.substr(0, via));
+  if (via != std::string::npos) {
+    for (char c : Trim(unproto.substr(via + 5))) {
+      if (c != ' ') f.path += c;
+    }
+  }
   f.payload = payload;
   QueueAir(sim, port, std::move(f));
 }

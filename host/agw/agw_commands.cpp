@@ -1,0 +1,362 @@
+#include "host/agw/agw_commands.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "host/agw/agw_links.h"
+#include "host/agw/ax25_monitor.h"
+#include "host/core/host.h"
+#include "host/link/command_gate.h"
+#include "host/link/frames.h"
+#include "host/link/link_ui.h"
+#include "host/link/process_frame.h"
+#include "host/link/serial_port.h"
+
+namespace vh {
+
+namespace {
+
+constexpr std::string_view kFreeBytes = "FREE BYTES";
+constexpr std::string_view kUnproto = "UNPROTO";
+
+char StreamByte(int stream) {
+  return stream == 0 ? '0' : static_cast<char>('A' + stream - 1);
+}
+
+std::string CommandFrame(int port, int stream, std::string_view text) {
+  std::string f{kFend, 'C', static_cast<char>('0' + port), StreamByte(stream)};
+  f += EscapeFrameData(text);
+  f += kFend;
+  return f;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The answer's text without its line end and the blanks around it.
+std::string Trimmed(std::string text) {
+  const std::size_t end = text.find_last_not_of(" \r\n");
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+  return text;
+}
+
+AgwLink* LinkOn(Host& host, int port, int stream) {
+  for (AgwLink& l : host.agw.links) {
+    if (!l.ended && l.port == port && l.stream == stream) return &l;
+  }
+  return nullptr;
+}
+
+// The highest free connection Channel; 0 when every one is busy.
+int HighestFreeChannel(const Host& host) {
+  const ChannelTables& t = host.channels;
+  for (int c = t.connectionCount; c >= 1; --c) {
+    if (t.channels[c].status == kChannelFree) return c;
+  }
+  return 0;
+}
+
+// The unproto frame as sent, to the clients: 'T' in the monitor layout, to the one that sent
+// it and to those that monitor.
+void EchoUnproto(Host& host, const AgwCommand& c) {
+  MonitorHeader h;
+  h.source = AgwOwnCall(host);
+  h.destination = c.call;
+  std::size_t at = 0;
+  while (at < c.via.size()) {
+    const std::size_t comma = std::min(c.via.find(',', at), c.via.size());
+    h.digis.push_back(MonitorDigi{c.via.substr(at, comma - at), false});
+    at = comma + 1;
+  }
+  h.text = c.text;
+  AgwFrame f;
+  f.header.port = static_cast<std::uint8_t>(AgwPortOf(c.port));
+  f.header.kind = 'T';
+  f.header.callFrom = h.source;
+  f.header.callTo = h.destination;
+  f.data = AgwMonitorText(h, f.header.port, AgwClockText(host));
+  for (AgwClient& client : host.agw.clients) {
+    if (client.id == c.client || client.monitor) QueueAgwFrame(client, f);
+  }
+}
+
+// A connect goes out now: the highest free stream and Channel are taken at this moment, as
+// the terminal's own connects take theirs. False when there is none (the client is told).
+bool StartConnect(Host& host, AgwCommand& c) {
+  const int stream = HighestFreeStream(host.channels, c.port);
+  const int channel = HighestFreeChannel(host);
+  if (stream == 0 || channel == 0) {
+    RefuseAgwConnect(host, c.client, c.port, c.call,
+                     stream == 0 ? "no free stream" : "no free Channel");
+    return false;
+  }
+  c.stream = stream;
+  AgwLink& l = host.agw.links.emplace_back();
+  l.client = c.client;
+  l.port = c.port;
+  l.stream = stream;
+  l.call = c.call;
+  BindForConnect(host.channels, channel, c.port, stream, "AGW CONNECTING TO " + c.text);
+  LinkRedrawStatus(host);
+  return true;
+}
+
+// The TNC refused the connect command itself: the Channel is free again, the client told.
+void ConnectRefused(Host& host, const AgwCommand& c, const std::string& answer) {
+  const int channel = host.channels.channelMap[c.stream][c.port];
+  host.channels.channelMap[c.stream][c.port] = 0;
+  if (channel > 0) FreeChannel(host.channels.channels[channel]);
+  if (AgwLink* l = LinkOn(host, c.port, c.stream)) l->ended = true;
+  RefuseAgwConnect(host, c.client, c.port, c.call, "the TNC answered " + answer);
+  LinkRedrawStatus(host);
+}
+
+// What the answer (empty for the bare acknowledgement or none at all) means to the step.
+void Answered(Host& host, const AgwCommand& c, const std::string& answer) {
+  AgwCommandState& s = host.agw.commands;
+  switch (c.step) {
+    case AgwStep::kConnect:
+      if (!answer.empty()) ConnectRefused(host, c, answer);
+      break;
+    case AgwStep::kUnprotoAsk: {
+      const std::string upper = Upper(answer);
+      if (upper.starts_with(kUnproto) && upper.size() > kUnproto.size() + 1) {
+        s.savedUnproto = Trimmed(answer.substr(kUnproto.size()));
+        break;
+      }
+      // Without the TNC's own setting it could not be put back: the frame is not sent.
+      s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(),
+                                   [&c](const AgwCommand& q) { return q.job == c.job; }),
+                    s.queue.end());
+      ++s.unprotoRefused;
+      if (AgwClient* client = FindAgwClient(host, c.client)) ++client->ignored;
+      LogAgwEvent(host.agw, "unproto frame to " + c.call + " not sent: the TNC answered \"" +
+                                answer + "\" to UNPROTO");
+      break;
+    }
+    case AgwStep::kStatus: {
+      const std::string upper = Upper(answer);
+      if (!upper.starts_with(kFreeBytes)) break;
+      const long figure = std::strtol(answer.c_str() + kFreeBytes.size(), nullptr, 10);
+      s.freeEstimate = figure - s.handedSinceAsk;
+      // Asked with nothing of the clients' out, the figure is the buffer's idle level.
+      if (s.askedIdle) s.idleFreeBytes = std::max(s.idleFreeBytes, figure);
+      if (figure >= s.idleFreeBytes) {
+        // The TNC's buffer was empty when it answered: only what was handed since is out.
+        s.idleFreeBytes = figure;
+        for (AgwLink& l : host.agw.links)
+          l.handed = l.handedSinceAsk;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// Sends the queue's next steps while it is their turn.
+void SendNext(Host& host) {
+  AgwCommandState& s = host.agw.commands;
+  while (!s.out && !s.queue.empty()) {
+    AgwCommand c = std::move(s.queue.front());
+    // A step of an unproto frame under way goes on behind the closed gate.
+    const bool midJob = host.gate.closed && c.job != 0;
+    if (!midJob && TerminalCommandOwed(host)) return;
+    s.queue.pop_front();
+    if (host.serial.openPort == 0) continue;
+    std::string frame;
+    switch (c.step) {
+      case AgwStep::kConnect:
+        if (!StartConnect(host, c)) continue;
+        frame = CommandFrame(c.port, c.stream, "Connect " + Upper(c.text));
+        break;
+      case AgwStep::kDisconnect:
+        frame = CommandFrame(c.port, c.stream, "Disconnect");
+        break;
+      case AgwStep::kUnprotoAsk:
+        frame = CommandFrame(c.port, 0, kUnproto);
+        break;
+      case AgwStep::kUnprotoSet:
+        frame = CommandFrame(c.port, 0, std::string(kUnproto) + " " + c.text);
+        break;
+      case AgwStep::kUnprotoRestore:
+        frame = CommandFrame(c.port, 0, std::string(kUnproto) + " " + s.savedUnproto);
+        break;
+      case AgwStep::kStatus:
+        frame = CommandFrame(1, 0, "STATUS");
+        s.statusAskedAt = host.platform.clock->Ticks();
+        s.handedSinceAsk = 0;
+        s.askedIdle = true;
+        for (AgwLink& l : host.agw.links) {
+          s.askedIdle = s.askedIdle && l.handed == 0;
+          l.handedSinceAsk = 0;
+        }
+        break;
+      case AgwStep::kUnprotoData: {
+        // Data, not a command: nothing is answered, the next step follows at once.
+        std::string data{kFend, 'D', static_cast<char>('0' + c.port), '0'};
+        data += EscapeFrameData(c.text);
+        data += kFend;
+        SendFramePastGate(host, data);
+        EchoUnproto(host, c);
+        continue;
+      }
+    }
+    CloseCommandGate(host);
+    s.out = std::move(c);
+    s.sentAt = host.platform.clock->Ticks();
+    SendFramePastGate(host, frame);
+  }
+  if (!s.out && host.gate.closed) OpenCommandGate(host);
+}
+
+// The answer (or its time-out) ends the step; the gate stays closed into the next step of the
+// same unproto frame.
+void Finish(Host& host, const std::string& answer) {
+  AgwCommandState& s = host.agw.commands;
+  const AgwCommand c = std::move(*s.out);
+  s.out.reset();
+  Answered(host, c, answer);
+  const bool jobGoesOn = c.job != 0 && !s.queue.empty() && s.queue.front().job == c.job;
+  if (!jobGoesOn) OpenCommandGate(host);
+  SendNext(host);
+}
+
+// The room the TNC's buffer has for more of the clients' data, by its last figure.
+long TncRoom(const AgwCommandState& s) {
+  // Nothing goes before the TNC has said how much room it has, with nothing out: that
+  // figure is also the idle level the counts go by.
+  if (s.freeEstimate < 0 || s.idleFreeBytes < 0) return 0;
+  return s.freeEstimate - kAgwFreeFloor;
+}
+
+// Hands queued pieces to the TNC, a piece of each link in turn, while there is room.
+void HandData(Host& host) {
+  AgwCommandState& s = host.agw.commands;
+  const int serialPort = host.config.CommPort;
+  for (bool more = true; more;) {
+    more = false;
+    for (AgwLink& l : host.agw.links) {
+      if (l.ended || !l.connected || l.queued.empty()) continue;
+      const std::string& piece = l.queued.front();
+      if (TncRoom(s) < static_cast<long>(piece.size())) return;
+      if (SerialTransmitStatus(host, serialPort).waiting >= kDrainText) return;
+      std::string frame{kFend, 'D', static_cast<char>('0' + l.port), StreamByte(l.stream)};
+      frame += EscapeFrameData(piece);
+      frame += kFend;
+      SendFramePastGate(host, frame);
+      const long bytes = static_cast<long>(piece.size());
+      s.handedSinceAsk += bytes;
+      if (s.freeEstimate >= 0) s.freeEstimate -= bytes;
+      ++l.handed;
+      ++l.handedSinceAsk;
+      l.queued.pop_front();
+      more = true;
+    }
+  }
+}
+
+bool StatusQueued(const AgwCommandState& s) {
+  if (s.out && s.out->step == AgwStep::kStatus) return true;
+  return std::any_of(s.queue.begin(), s.queue.end(),
+                     [](const AgwCommand& c) { return c.step == AgwStep::kStatus; });
+}
+
+}  // namespace
+
+AgwCommand MakeAgwCommand(AgwStep step, int client, int port, int stream) {
+  AgwCommand c;
+  c.step = step;
+  c.client = client;
+  c.port = port;
+  c.stream = stream;
+  return c;
+}
+
+void QueueAgwCommand(Host& host, AgwCommand command) {
+  host.agw.commands.queue.push_back(std::move(command));
+}
+
+void QueueAgwUnproto(Host& host, int client, int port, const std::string& call,
+                     const std::string& via, const std::string& text) {
+  AgwCommandState& s = host.agw.commands;
+  const int job = s.nextJob++;
+  AgwCommand c = MakeAgwCommand(AgwStep::kUnprotoAsk, client, port, 0);
+  c.job = job;
+  c.call = call;
+  c.via = via;
+  s.queue.push_back(c);
+  c.step = AgwStep::kUnprotoSet;
+  c.text = Upper(call) + (via.empty() ? "" : " VIA " + Upper(via));
+  s.queue.push_back(c);
+  c.step = AgwStep::kUnprotoData;
+  c.text = text;
+  s.queue.push_back(c);
+  c.step = AgwStep::kUnprotoRestore;
+  c.text.clear();
+  s.queue.push_back(c);
+}
+
+bool AgwCommandAnswer(Host& host, const ReceivedFrame& frame) {
+  AgwCommandState& s = host.agw.commands;
+  if (!s.out || frame.type != 'C') return false;
+  const int stream = s.out->step == AgwStep::kStatus ? 0
+                     : s.out->step == AgwStep::kConnect || s.out->step == AgwStep::kDisconnect
+                         ? s.out->stream
+                         : 0;
+  const int port = s.out->step == AgwStep::kStatus ? 1 : s.out->port;
+  if (frame.port != port || frame.stream != stream) return false;
+  Finish(host, Trimmed(frame.payload));
+  return true;
+}
+
+void PumpAgwCommands(Host& host) {
+  AgwCommandState& s = host.agw.commands;
+  const std::int64_t now = host.platform.clock->Ticks();
+  if (s.out && now - s.sentAt >= kAgwAnswerTicks) {
+    LogAgwEvent(host.agw, "the TNC did not answer a command of the server's");
+    Finish(host, "");
+  }
+  bool framesOut = false;
+  for (AgwLink& l : host.agw.links) {
+    if (l.ended) continue;
+    framesOut = framesOut || l.handed > 0 || !l.queued.empty();
+    if (l.closing && ((l.queued.empty() && l.handed == 0) || !l.connected ||
+                      now - l.closeAskedAt >= kAgwCloseTicks)) {
+      l.closing = false;
+      l.queued.clear();
+      QueueAgwCommand(host, MakeAgwCommand(AgwStep::kDisconnect, l.client, l.port, l.stream));
+    }
+  }
+  HandData(host);
+  if (framesOut && !StatusQueued(s) && now - s.statusAskedAt >= kAgwStatusTicks) {
+    QueueAgwCommand(host, MakeAgwCommand(AgwStep::kStatus, 0, 1, 0));
+  }
+  SendNext(host);
+}
+
+long AgwLinkFramesOut(const Host& host, int port, int stream) {
+  for (const AgwLink& l : host.agw.links) {
+    if (!l.ended && l.port == port && l.stream == stream) {
+      return static_cast<long>(l.queued.size()) + l.handed;
+    }
+  }
+  return 0;
+}
+
+long AgwPortFramesOut(const Host& host, int port) {
+  long n = 0;
+  for (const AgwLink& l : host.agw.links) {
+    if (!l.ended && l.port == port) n += static_cast<long>(l.queued.size()) + l.handed;
+  }
+  for (const AgwCommand& c : host.agw.commands.queue) {
+    if (c.step == AgwStep::kUnprotoData && c.port == port) ++n;
+  }
+  return n;
+}
+
+}  // namespace vh
