@@ -60,8 +60,8 @@ int HighestFreeChannel(const Host& host) {
   return 0;
 }
 
-// The unproto frame as sent, to the clients: 'T' in the monitor layout, to the one that sent
-// it and to those that monitor.
+// The unproto frame as sent: 'T' in the monitor layout, to the clients that monitor (the
+// sender too only when it monitors, as the reference engine does).
 void EchoUnproto(Host& host, const AgwCommand& c) {
   MonitorHeader h;
   h.source = AgwOwnCall(host);
@@ -80,7 +80,7 @@ void EchoUnproto(Host& host, const AgwCommand& c) {
   f.header.callTo = h.destination;
   f.data = AgwMonitorText(h, f.header.port, AgwClockText(host));
   for (AgwClient& client : host.agw.clients) {
-    if (client.id == c.client || client.monitor) QueueAgwFrame(client, f);
+    if (client.monitor) QueueAgwFrame(client, f);
   }
 }
 
@@ -162,19 +162,22 @@ void Answered(Host& host, const AgwCommand& c, const std::string& answer) {
 void SendNext(Host& host) {
   AgwCommandState& s = host.agw.commands;
   while (!s.out && !s.queue.empty()) {
-    AgwCommand c = std::move(s.queue.front());
     // A step of an unproto frame under way goes on behind the closed gate.
-    const bool midJob = host.gate.closed && c.job != 0;
+    const bool midJob = host.gate.closed && s.queue.front().job != 0;
     if (!midJob && TerminalCommandOwed(host)) return;
+    AgwCommand c = std::move(s.queue.front());
     s.queue.pop_front();
     if (host.serial.openPort == 0) continue;
     std::string frame;
     switch (c.step) {
       case AgwStep::kConnect:
-        if (!StartConnect(host, c)) continue;
+        // A client that went away before its turn gets no link.
+        if (FindAgwClient(host, c.client) == nullptr || !StartConnect(host, c)) continue;
         frame = CommandFrame(c.port, c.stream, "Connect " + Upper(c.text));
         break;
       case AgwStep::kDisconnect:
+        // A link that ended meanwhile is left alone: its stream may be another's by now.
+        if (LinkOn(host, c.port, c.stream) == nullptr) continue;
         frame = CommandFrame(c.port, c.stream, "Disconnect");
         break;
       case AgwStep::kUnprotoAsk:
@@ -238,6 +241,7 @@ long TncRoom(const AgwCommandState& s) {
 void HandData(Host& host) {
   AgwCommandState& s = host.agw.commands;
   const int serialPort = host.config.CommPort;
+  if (host.serial.openPort == 0) return;
   for (bool more = true; more;) {
     more = false;
     for (AgwLink& l : host.agw.links) {
@@ -317,6 +321,14 @@ bool AgwCommandAnswer(Host& host, const ReceivedFrame& frame) {
 void PumpAgwCommands(Host& host) {
   AgwCommandState& s = host.agw.commands;
   const std::int64_t now = host.platform.clock->Ticks();
+  // A box that held the main loop held the TNC too (and the answers with it): that time does
+  // not count against an answer.
+  const std::int64_t away = now - s.pumpedAt;
+  if (s.pumpedAt >= 0 && away > kAgwAwayTicks) {
+    s.sentAt += away;
+    host.gate.terminalSentAt += away;
+  }
+  s.pumpedAt = now;
   if (s.out && now - s.sentAt >= kAgwAnswerTicks) {
     LogAgwEvent(host.agw, "the TNC did not answer a command of the server's");
     Finish(host, "");

@@ -7,7 +7,8 @@
 // a time, only while the terminal has no command unanswered; while one is out the gate of
 // command_gate.h holds the terminal's frames. The answer on the command's port and stream is
 // the server's and never reaches the terminal. An answer that does not come in
-// kAgwAnswerTicks counts as the empty one.
+// kAgwAnswerTicks of the main loop's time (a box that holds the loop holds the TNC as well)
+// counts as the empty one.
 //
 // An unproto frame ('M', 'V', or a 'K' holding a UI frame) is four steps that keep the gate
 // closed from the first to the last, so no unproto line of the terminal's goes out with the
@@ -17,7 +18,8 @@
 //   ask       "UNPROTO" on the port              "UNPROTO CQ VIA ..." kept; else the frame
 //                                                is refused and the other steps dropped
 //   set       "UNPROTO DEST VIA D1,D2"           -
-//   data      the text, on the port's stream 0   none awaited; echoed to the client as 'T'
+//   data      the text, on the port's stream 0   none awaited; echoed as 'T' to the
+//                                                clients that monitor
 //   restore   "UNPROTO" and what the ask found   -
 //
 // Frames out. A client's data is cut to the port's packet length and queued on its link; the
@@ -44,6 +46,7 @@ struct ReceivedFrame;
 
 inline constexpr std::int64_t kAgwAnswerTicks = 91;   // five seconds
 inline constexpr std::int64_t kAgwStatusTicks = 19;   // a second between STATUS requests
+inline constexpr std::int64_t kAgwAwayTicks = 9;      // a pause of the main loop: a box was open
 inline constexpr std::int64_t kAgwCloseTicks = 2184;  // two minutes
 inline constexpr long kAgwFreeFloor = 512;            // TNC buffer bytes left free
 inline constexpr long kAgwFirstBurst = 2048;          // handed before any figure is known
@@ -73,6 +76,7 @@ struct AgwCommandState {
   std::deque<AgwCommand> queue;   // not sent yet, oldest first
   std::optional<AgwCommand> out;  // sent; its answer awaited
   std::int64_t sentAt = 0;        // Clock::Ticks() when `out` went
+  std::int64_t pumpedAt = -1;     // Clock::Ticks() of the last pump; -1 before the first
   std::string savedUnproto;       // the TNC's UNPROTO as the last ask found it
   int nextJob = 1;
   std::int64_t statusAskedAt = -kAgwStatusTicks;

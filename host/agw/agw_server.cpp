@@ -393,11 +393,16 @@ void ServeAgwClients(Host& host) {
     const auto gone = it++;
     Drop(host, gone, why);
   }
-  // What the clients asked for in this pass goes out in it.
   PumpAgwCommands(host);
-  for (AgwClient& c : agw.clients) {
+  // A client with much to read gets it without waiting for the main loop to rest.
+  for (auto it = agw.clients.begin(); it != agw.clients.end();) {
     std::string why;
-    WriteClient(c, why);
+    if (it->out.size() < kAgwWriteAhead || WriteClient(*it, why)) {
+      ++it;
+      continue;
+    }
+    const auto gone = it++;
+    Drop(host, gone, why);
   }
 }
 
@@ -462,17 +467,30 @@ bool AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel) {
   } else {
     AgwLinkReport(host, frame, channel);
   }
-  // What was queued goes out at once, not only at the next wait.
+  // What was queued goes out as the main loop waits next (FlushAgwClients), so that the
+  // frames of one read of the line reach each client in one send.
   for (auto it = agw.clients.begin(); it != agw.clients.end();) {
-    std::string why;
-    if (WriteClient(*it, why) && it->out.size() <= kAgwOutputLimit) {
+    if (it->out.size() <= kAgwOutputLimit) {
       ++it;
       continue;
     }
     const auto gone = it++;
-    Drop(host, gone, why.empty() ? "more than 1 MiB it did not read" : why);
+    Drop(host, gone, "more than 1 MiB it did not read");
   }
   return taken;
+}
+
+void FlushAgwClients(Host& host) {
+  AgwServerState& agw = host.agw;
+  for (auto it = agw.clients.begin(); it != agw.clients.end();) {
+    std::string why;
+    if (WriteClient(*it, why)) {
+      ++it;
+      continue;
+    }
+    const auto gone = it++;
+    Drop(host, gone, why);
+  }
 }
 
 std::string AgwClockText(Host& host) {

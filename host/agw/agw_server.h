@@ -17,8 +17,8 @@
 //   x     release CallFrom                     none
 //   m     monitor on/off                       none; then monitored packets as U, I or S
 //   k     raw frames on/off                    none; then monitored UI packets as K
-//   M, V  an unproto frame (V: with digis)     T, the frame as sent (agw_commands.h)
-//   K     a raw frame: a UI frame is sent      T as for M; other frames refused (counted)
+//   M, V  an unproto frame (V: with digis)     none; T, the frame as sent, to 'm' clients
+//   K     a raw frame: a UI frame is sent      as for M; other frames refused (counted)
 //   y     frames out on a port                 y, uint32 LE
 //   Y     frames out on the link to CallTo     Y, uint32 LE
 //   C c v d D   links and their data           see agw_links.h
@@ -49,6 +49,7 @@ struct ReceivedFrame;
 inline constexpr int kAgwMostClients = 16;
 inline constexpr std::size_t kAgwOutputLimit = 1 << 20;  // bytes a client has not read
 inline constexpr std::size_t kAgwLogLength = 20;         // recent events kept
+inline constexpr std::size_t kAgwWriteAhead = 16384;     // written in a busy pass from here on
 
 struct AgwClient {
   int id = 0;  // never reused in a run: a link names its owner by it
@@ -113,6 +114,10 @@ void StopAgwServer(Host& host);
 // once a main-loop pass. The wait only marks them: serving may drop a client, and with it a wait
 // source the wait is still looking at.
 void ServeAgwClients(Host& host);
+
+// Hands every client what is queued for it; the main loop calls it before it waits, so the
+// frames of one busy stretch reach a client in one send.
+void FlushAgwClients(Host& host);
 
 // Every received frame the dispatch has decoded, with the Channel it belongs to: monitored
 // packets go to the clients that asked for them. True when the frame answers a command of the

@@ -42,6 +42,8 @@ void Gather(Host& host, long read, bool draw) {
 }
 
 void IdleWait(Host& host) {
+  // The AGW clients get what the busy passes queued for them before the loop rests.
+  FlushAgwClients(host);
   LinkState& link = host.link;
   const long read = link.readSinceGather;
   // A line too fast to gather ends a wait many times a tick; drawing the screen at most once a

@@ -14,6 +14,7 @@
 #include "host/agw/ax25_monitor.h"
 #include "host/core/main_loop.h"
 #include "host/link/frames.h"
+#include "host/link/tnc_hold.h"
 #include "platform/input/keys.h"
 #include "tests/host/agw/agw_test_client.h"
 #include "tests/host/core/host_rig.h"
@@ -279,7 +280,8 @@ TEST(AgwLinks, UnprotoFramesGoToTheClientsDestinationAndTheTncsOwnComesBack) {
     SCOPED_TRACE(c.what);
     LinksRig t;
     const std::size_t before = t.rig.Frames().size();
-    t.client->Send(c.frame);
+    // The echo goes to the clients that monitor, as the reference engine sends it.
+    t.client->Send(Frame('m') + c.frame);
     const std::optional<Got> echo = t.Await('T', 18 * 5);
     ASSERT_TRUE(echo);
     EXPECT_EQ(echo->from, "N0CALL");
@@ -320,7 +322,7 @@ TEST(AgwLinks, TheTerminalsCommandsAndTheServersTakeTurnsAndEachGetsItsAnswer) {
   const std::size_t before = t.rig.Frames().size();
   // The terminal's command is out first; the client's unproto frame waits for its answer.
   SendTncCommand(host, 1, "MYCALL");
-  t.client->Send(Frame('M', "N0CALL", "BEACON", "first"));
+  t.client->Send(Frame('m') + Frame('M', "N0CALL", "BEACON", "first"));
   ASSERT_TRUE(t.Await('T', 18 * 5));
   // Now the server's steps are out, and the terminal's next command waits behind them.
   t.client->Send(Frame('M', "N0CALL", "BEACON", "second"));
@@ -355,11 +357,28 @@ TEST(AgwLinks, TheTerminalsCommandsAndTheServersTakeTurnsAndEachGetsItsAnswer) {
   EXPECT_EQ(shown.find("UNPROTO"), std::string::npos) << shown;
 }
 
-TEST(AgwLinks, TwoConnectsAskedTogetherBothGetTheirLinks) {
+// A box holds the main loop and the TNC with it: the server's command out meanwhile still gets
+// its own answer afterwards, however long the box stayed.
+TEST(AgwLinks, ABoxOpenWhileACommandIsOutDoesNotCostItsAnswer) {
+  LinksRig t;
+  Host& host = t.rig.host();
+  t.client->Send(Frame('m') + Frame('M', "N0CALL", "BEACON", "after the box"));
+  t.Run([&] { return host.agw.commands.out.has_value(); }, 18 * 5);
+  ASSERT_TRUE(host.agw.commands.out);
+  HeldNotice(host, " A box the operator reads ", 12);
+  ASSERT_TRUE(t.Await('T', 18 * 5));
+  t.Run([&] { return host.agw.commands.queue.empty() && !host.agw.commands.out; }, 18 * 5);
+  EXPECT_EQ(t.rig.station.sim.tncs[t.rig.station.tnc].params["UNPROTO"], "CQ");
+  EXPECT_EQ(t.CommandChannelText().find("UNPROTO"), std::string::npos) << t.CommandChannelText();
+}
+
+TEST(AgwLinks, ConnectsAskedTogetherWaitTheirTurnsAndAllGetTheirLinks) {
   LinksRig t;
   tncsim::StationConfig second;
   second.call = "ECHO2";
   tncsim::AddStation(t.rig.station.sim, second);
+  // A command of the terminal's is out: both connects wait for its answer, then for each other.
+  SendTncCommand(t.rig.host(), 1, "MYCALL");
   t.client->Send(Frame('C', "N0CALL", "ECHO") + Frame('C', "N0CALL", "ECHO2"));
   std::optional<Got> a = t.Await('C');
   std::optional<Got> b = t.Await('C');
