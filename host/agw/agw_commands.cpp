@@ -138,6 +138,19 @@ void Answered(Host& host, const AgwCommand& c, const std::string& answer) {
                                 answer + "\" to UNPROTO");
       break;
     }
+    case AgwStep::kUnprotoSet:
+      if (answer.empty()) break;
+      // The TNC refused the client's destination: nothing goes out to its own instead.
+      s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(),
+                                   [&c](const AgwCommand& q) {
+                                     return q.job == c.job && q.step == AgwStep::kUnprotoData;
+                                   }),
+                    s.queue.end());
+      ++s.unprotoRefused;
+      if (AgwClient* client = FindAgwClient(host, c.client)) ++client->ignored;
+      LogAgwEvent(host.agw, "unproto frame to " + c.call + " not sent: the TNC answered \"" +
+                                answer + "\" to UNPROTO " + c.text);
+      break;
     case AgwStep::kStatus: {
       const std::string upper = Upper(answer);
       if (!upper.starts_with(kFreeBytes)) break;

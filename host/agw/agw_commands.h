@@ -17,7 +17,7 @@
 //   step      frame to the TNC                   the answer
 //   ask       "UNPROTO" on the port              "UNPROTO CQ VIA ..." kept; else the frame
 //                                                is refused and the other steps dropped
-//   set       "UNPROTO DEST VIA D1,D2"           -
+//   set       "UNPROTO DEST VIA D1,D2"           an error text: the data step is dropped
 //   data      the text, on the port's stream 0   none awaited; echoed as 'T' to the
 //                                                clients that monitor
 //   restore   "UNPROTO" and what the ask found   -

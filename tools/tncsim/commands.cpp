@@ -43,6 +43,18 @@ std::string ParamCommand(Tnc& t, const Param& p, const std::string& arg) {
     if (value == "NO") value = "OFF";
     if (value != "ON" && value != "OFF") return "EH?";
   }
+  if (std::string_view(p.name) == "UNPROTO") {
+    // "CALL" or "CALL VIA D1,D2": every call must be one.
+    const size_t via = value.find(" VIA ");
+    std::string calls = Trim(value.substr(0, via));
+    if (via != std::string::npos) calls += "," + value.substr(via + 5);
+    size_t at = 0;
+    while (at <= calls.size()) {
+      const size_t comma = std::min(calls.find(',', at), calls.size());
+      if (!IsValidCall(Trim(calls.substr(at, comma - at)))) return "INVALID CALLSIGN";
+      at = comma + 1;
+    }
+  }
   t.params[p.name] = value;
   return "";
 }

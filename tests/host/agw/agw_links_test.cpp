@@ -302,6 +302,18 @@ TEST(AgwLinks, UnprotoFramesGoToTheClientsDestinationAndTheTncsOwnComesBack) {
   }
 }
 
+TEST(AgwLinks, AnUnprotoFrameToADestinationTheTncRefusesIsNotSentElsewhere) {
+  LinksRig t;
+  const std::size_t before = t.rig.Frames().size();
+  t.client->Send(Frame('M', "N0CALL", "BAD!CALL", "lost"));
+  t.Run([&] { return t.rig.host().agw.clients.front().ignored > 0; }, 18 * 5);
+  t.Run([&] { return !t.rig.host().agw.commands.out; }, 18 * 5);
+  const std::vector<std::string> expected = {"C10 UNPROTO", "C10 UNPROTO BAD!CALL",
+                                             "C10 UNPROTO CQ"};
+  EXPECT_EQ(t.FramesSince(before), expected);
+  EXPECT_EQ(t.rig.host().agw.commands.unprotoRefused, 1);
+}
+
 TEST(AgwLinks, ARawFrameThatIsNotUiIsRefusedAndCounted) {
   LinksRig t;
   std::string sabm = std::string(1, '\0') + EncodeAx25Ui(MonitorHeader{"N0CALL", "ECHO"});
