@@ -316,7 +316,10 @@ TEST(AgwLinks, AnUnprotoFrameToADestinationTheTncRefusesIsNotSentElsewhere) {
 
 TEST(AgwLinks, ARawFrameThatIsNotUiIsRefusedAndCounted) {
   LinksRig t;
-  std::string sabm = std::string(1, '\0') + EncodeAx25Ui(MonitorHeader{"N0CALL", "ECHO"});
+  MonitorHeader h;
+  h.source = "N0CALL";
+  h.destination = "ECHO";
+  std::string sabm = std::string(1, '\0') + EncodeAx25Ui(h);
   sabm[sabm.size() - 2] = '\x3F';  // the control byte: SABM, not UI
   const std::size_t before = t.rig.Frames().size();
   t.client->Send(Frame('K', "N0CALL", "ECHO", sabm));
