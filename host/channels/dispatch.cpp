@@ -10,6 +10,7 @@
 #include "host/commands/hf_modes.h"
 #include "host/core/host.h"
 #include "host/files/binary_transfer.h"
+#include "host/line/tnc_line.h"
 #include "host/link/command_gate.h"
 #include "host/link/frames.h"
 #include "host/link/tnc_hold.h"
@@ -205,6 +206,8 @@ void ConnectTones(Host& host) {
 
 void DispatchFrame(Host& host, const ReceivedFrame& frame, int channel) {
   // The AGW clients see what the TNC reports before the terminal acts on it.
+  // The answers the line watch awaits as the TNC's line comes back are its own.
+  if (LineFrameReceived(host, frame)) return;
   if (AgwFrameReceived(host, frame, channel)) return;
   // The rest of the command answers are the terminal's.
   if (frame.type == 'C') TerminalCommandAnswered(host);

@@ -54,25 +54,6 @@ int LetGoOfPort(Host& host) {
   return port;
 }
 
-// The port as the start-up opened it: address, buffer split, CommSpeed 8N1 and the CTS
-// handshake. The TNC stays held until the caller releases it.
-void ReopenPort(Host& host, int port) {
-  const Config& cfg = host.config;
-  SerialSetPortAddress(host, port, cfg.PortAddress, cfg.PortIrq);
-  SerialSetBufferSizes(host, port, static_cast<int>(kHostReceiveBuffer));
-  const int status = SerialOpen(host, port, cfg.CommSpeed, 0, 1, 8);
-  if (status != kSerialOk) {
-    const std::string why =
-        host.serial.openError.empty()
-            ? "The serial port could not be opened again (error " + std::to_string(status) + ")."
-            : host.serial.openError;
-    MessageBox(host.platform, "  " + why + " ", {"OK", "", ""});
-    return;
-  }
-  SerialEnableCtsHandshake(host, port);
-  HoldTnc(host);
-}
-
 // Waits for the interpreter's end. A termination signal is kept, not acted on: the run may end
 // only once the interpreter is gone and the port is open again to restore the TNC.
 std::optional<TerminationSignal> WaitForShell(Host& host, Shell& shell) {
@@ -90,6 +71,27 @@ std::optional<TerminationSignal> WaitForShell(Host& host, Shell& shell) {
 }
 
 }  // namespace
+
+// The port as the start-up opened it: address, buffer split, CommSpeed 8N1 and the CTS
+// handshake. The TNC stays held until the caller releases it.
+bool ReopenPort(Host& host, int port, bool tellFailure) {
+  const Config& cfg = host.config;
+  SerialSetPortAddress(host, port, cfg.PortAddress, cfg.PortIrq);
+  SerialSetBufferSizes(host, port, static_cast<int>(kHostReceiveBuffer));
+  const int status = SerialOpen(host, port, cfg.CommSpeed, 0, 1, 8);
+  if (status != kSerialOk) {
+    if (!tellFailure) return false;
+    const std::string why =
+        host.serial.openError.empty()
+            ? "The serial port could not be opened again (error " + std::to_string(status) + ")."
+            : host.serial.openError;
+    MessageBox(host.platform, "  " + why + " ", {"OK", "", ""});
+    return false;
+  }
+  SerialEnableCtsHandshake(host, port);
+  HoldTnc(host);
+  return true;
+}
 
 std::vector<std::string> ShellWarningLines() {
   return {"",

@@ -19,4 +19,9 @@ std::vector<std::string> ShellWarningLines();
 // Menu 4, item 12.
 void DosShell(Host& host);
 
+// The port as the start-up opened it: address, buffer split, CommSpeed 8N1 and the CTS
+// handshake, with the TNC held until the caller releases it; true when it opened. A failure
+// is told in a box only when `tellFailure`.
+bool ReopenPort(Host& host, int port, bool tellFailure = true);
+
 }  // namespace vh

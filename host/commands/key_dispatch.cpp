@@ -19,6 +19,7 @@
 #include "host/files/binary_transfer.h"
 #include "host/files/buffer_files.h"
 #include "host/files/text_upload.h"
+#include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/link_ui.h"
 #include "host/link/tnc_hold.h"
@@ -122,7 +123,7 @@ void EnterOtherCall(Host& host) {
 void SendCallExchange(Host& host) {
   const int keyboard = host.link.keyboardChannel;
   if (keyboard == 0) return;
-  if (AgwRefusesTerminalSend(host, keyboard)) return;
+  if (LineRefusesSend(host) || AgwRefusesTerminalSend(host, keyboard)) return;
   const Channel& c = host.channels.channels[keyboard];
   std::string frame{kFend, 'D'};
   if (InHfKeyboardMode(host)) {

@@ -6,6 +6,7 @@
 #include "host/commands/menu_commands.h"
 #include "host/commands/typed_lines.h"
 #include "host/core/host.h"
+#include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/translation.h"
 #include "host/screen/screen_layout.h"
@@ -134,6 +135,8 @@ void AutoSend(Host& host) {
 }
 
 void KeyHfText(Host& host) {
+  // Nothing is keyed while the TNC's line is down; what is typed stays on the line.
+  if (LineRefusesSend(host)) return;
   TransmitState& t = host.transmit;
   const int key = t.pendingKey;
   const bool wholeWords = host.config.HfWholeWords != 0;

@@ -3,6 +3,7 @@
 #include "host/agw/agw_links.h"
 #include "host/commands/capture.h"
 #include "host/core/host.h"
+#include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/tnc_hold.h"
 #include "host/link/translation.h"
@@ -101,6 +102,8 @@ bool IsRefusedModeWord(std::string_view u) {
 }
 
 void SendLine(Host& host, int channel, const std::string& line, bool endOfLine) {
+  // The line stays on the transmit row while the TNC's line is down: nothing typed is lost.
+  if (LineRefusesSend(host)) return;
   if (channel == 0) {
     SendCommandLine(host, line);
     return;

@@ -19,6 +19,7 @@
 #include "host/files/qso_log.h"
 #include "host/files/quick_connect.h"
 #include "host/files/transfer_state.h"
+#include "host/line/tnc_line.h"
 #include "host/link/command_gate.h"
 #include "host/link/frame_splitter.h"
 #include "host/link/link_trace.h"
@@ -45,6 +46,7 @@ struct Host {
   ChannelTables channels{};           // the Channel tables and the ChannelMap
   LinkState link{};                   // current Channel, pending connect, HF state, flow holds
   CommandGate gate{};                 // the terminal's frames behind an AGW client's command
+  TncLineState line{};                // the TNC's line while it is gone and as it comes back
   LinkUi ui{};                        // the status-line redraw
   ScreenState screen{};               // the layout, the text windows, the activity line
   TransmitState transmit{};           // pending key, transmit line, HF keyboard mode

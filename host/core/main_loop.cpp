@@ -6,6 +6,7 @@
 #include "host/core/shutdown.h"
 #include "host/files/binary_transfer.h"
 #include "host/files/text_upload.h"
+#include "host/line/line_watch.h"
 #include "host/link/receive_pass.h"
 #include "host/link/serial_port.h"
 #include "host/screen/screen_layout.h"
@@ -84,6 +85,7 @@ void PollMouse(Host& host) {
 
 bool MainLoopPass(Host& host) {
   DrawClocks(host);
+  WatchTncLine(host);
   ServeAgwClients(host);
   bool busy = ReceivePass(host);
   if (host.transfers.uploadChannel != -1) UploadStep(host);

@@ -5,6 +5,7 @@
 #include "host/commands/settings.h"
 #include "host/core/host.h"
 #include "host/files/command_files.h"
+#include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/serial_port.h"
 #include "host/link/trace_file.h"
@@ -95,16 +96,20 @@ bool ExitSequence(Host& host, ExitMode mode) {
     const int port = host.config.CommPort;
     SwitchChannel(host, 0);
     WaitBox wait = OpenWaitBox(platform, kRestoring);
-    SendTncCommand(host, 1, "MONITOR OFF");
-    WaitTicks(platform, 1);
-    if (platform.files->Exists(kEndCommandFile)) SendCommandFileByName(host, kEndCommandFile);
-    SendQuitHostMode(host);
-    WaitTicks(platform, 1);
-    SendTncCommand(host, 1, "RESET");
+    // With the TNC's line down there is nothing to restore: the steps that need it are left.
+    const bool lineUp = !TncLineDown(host) && !SerialDeviceGone(host);
+    if (lineUp) {
+      SendTncCommand(host, 1, "MONITOR OFF");
+      WaitTicks(platform, 1);
+      if (platform.files->Exists(kEndCommandFile)) SendCommandFileByName(host, kEndCommandFile);
+      SendQuitHostMode(host);
+      WaitTicks(platform, 1);
+      SendTncCommand(host, 1, "RESET");
+    }
     host.menuBar.laidOut = false;
     if (platform.screen != nullptr) DrawMenuBar(platform, host.menuBar);
     CloseAllCaptures(host);
-    if (!SerialDeviceGone(host)) Drain(host, mode);
+    if (lineUp) Drain(host, mode);
     SerialClose(host, port);
     SerialRemoveHooks(host);
     CloseWaitBox(platform, wait);

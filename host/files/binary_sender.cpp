@@ -11,6 +11,7 @@
 #include "host/files/binary_transfer.h"
 #include "host/files/crc32.h"
 #include "host/files/file_dialogs.h"
+#include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/link_ui.h"
 #include "host/link/serial_port.h"
@@ -222,7 +223,9 @@ FileToSend OpenFileToSend(Host& host) {
 void XmitBinaryFile(Host& host) {
   const int current = host.link.currentChannel;
   const TransferState& t = host.transfers;
-  if (AgwOwnsChannel(host, current)) {
+  if (LineRefusesSend(host)) {
+    // Nothing goes out while the TNC's line is down.
+  } else if (AgwOwnsChannel(host, current)) {
     AgwRefusesTerminalSend(host, current);
   } else if (host.transmit.hfKeyboard) {
     HeldNotice(host, " No BINARY transfer on HF");

@@ -7,6 +7,7 @@
 #include "host/core/host.h"
 #include "host/files/file_editing.h"
 #include "host/files/text_upload.h"
+#include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/serial_port.h"
 #include "host/link/tnc_hold.h"
@@ -101,7 +102,7 @@ std::string BufferFileName(const Host& host, int n) {
 }
 
 void SendBuffer(Host& host, int n) {
-  if (AgwRefusesTerminalSend(host, host.link.keyboardChannel)) return;
+  if (LineRefusesSend(host) || AgwRefusesTerminalSend(host, host.link.keyboardChannel)) return;
   if (host.transfers.uploadChannel != -1) {
     // One upload at a time: the buffer would only advance the running one and be lost.
     HeldNotice(host, "Already Sending A File");

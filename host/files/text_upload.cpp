@@ -11,6 +11,7 @@
 #include "host/files/command_files.h"
 #include "host/files/file_dialogs.h"
 #include "host/files/file_pacing.h"
+#include "host/line/tnc_line.h"
 #include "host/link/command_gate.h"
 #include "host/link/frames.h"
 #include "host/link/link_trace.h"
@@ -109,7 +110,7 @@ void Failed(Host& host, const std::string& text) {
 void StartUpload(Host& host, std::string_view given) {
   TransferState& t = host.transfers;
   const int channel = host.link.keyboardChannel;
-  if (AgwRefusesTerminalSend(host, channel)) return;
+  if (LineRefusesSend(host) || AgwRefusesTerminalSend(host, channel)) return;
   t.uploadChannel = channel;
   const bool bufferMode = !given.empty();
   std::string name(given);

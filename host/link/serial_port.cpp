@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/core/host.h"
+#include "host/line/tnc_line.h"
 #include "host/link/tnc_hold.h"
 #include "platform/serial/serial_device.h"
 #include "platform/ui/dialogs.h"
@@ -49,9 +50,7 @@ void MarkGone(Host& host, const std::string& cause) {
   if (s.deviceGone) return;
   s.deviceGone = true;
   s.transmit.Clear();
-  s.goneText = "  The serial device " + host.platform.serial->DeviceName() + " has gone away (" +
-               cause + "). |  What is sent to the TNC is discarded until " +
-               "the port is opened again. ";
+  s.goneText = LineLostText(host.platform.serial->DeviceName(), cause);
 }
 
 void PumpReceive(Host& host) {
@@ -414,6 +413,17 @@ void SerialPoll(Host& host) {
   if (host.serial.openPort == 0) return;
   Pump(host);
   Finish(host, host.serial.status);
+}
+
+void SerialKeepGone(Host& host, int port) {
+  SerialPortState& s = host.serial;
+  if (s.openPort != 0) return;
+  s.openPort = port;
+  s.deviceGone = true;
+  s.goneReported = true;
+  s.rtsRaised = false;
+  s.readable.fd = -1;
+  s.writable.fd = -1;
 }
 
 bool SerialDeviceGone(const Host& host) {

@@ -119,6 +119,9 @@ void SerialRemoveHooks(Host& host);
 
 // Moves bytes between the device and both rings: once per main-loop pass.
 void SerialPoll(Host& host);
+// After a reopen that failed: the port counts as open with its device gone, so that what is
+// sent meanwhile is discarded as before (nothing told again) and the next reopen can follow.
+void SerialKeepGone(Host& host, int port);
 // Whether the open port's device has gone away (the exit sequence then skips its drain).
 bool SerialDeviceGone(const Host& host);
 

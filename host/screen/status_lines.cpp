@@ -152,7 +152,8 @@ std::string StatusLine1Text(const Host& host) {
     Put(line, 31 + static_cast<int>(kDisconnected.size()), FieldText(host.config.UnprotoPort));
   }
 
-  Put(line, 75, host.link.rtsHold || host.link.drainFlow ? "FLOW" : "    ");
+  const bool lost = host.line.phase == LinePhase::kLost || host.line.phase == LinePhase::kProbing;
+  Put(line, 75, lost ? "LOST" : host.link.rtsHold || host.link.drainFlow ? "FLOW" : "    ");
   return line;
 }
 

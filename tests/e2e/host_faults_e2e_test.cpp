@@ -128,8 +128,8 @@ TEST(HostFaultsE2e, DeviceGoneInTheMiddleOfAFrameIsReportedAndTheRunEndsCleanly)
   waitpid(st.sim.pid, nullptr, 0);
   st.sim.pid = -1;
   // The notice names the device (a long path here, so the words after it wrap).
-  EXPECT_TRUE(term.WaitForText("The serial device /tmp/gone-", 20000)) << term.Screen();
-  ASSERT_TRUE(Gone(term, "The serial device")) << term.Screen();
+  EXPECT_TRUE(term.WaitForText("The TNC line (/tmp/gone-", 20000)) << term.Screen();
+  ASSERT_TRUE(Gone(term, "The TNC line (")) << term.Screen();
   // The keyboard still works and the exit sequence does not wait for a TNC that is not there.
   ExitAndExpectGivenBack(term);
 }

@@ -160,12 +160,12 @@ TEST_P(Ser2netE2e, HostWorksTheTncThroughSer2netAndReportsItsEnd) {
       << term.Screen();
 
   server.Stop();
-  ASSERT_TRUE(term.WaitForText("has gone away", 10000)) << term.Screen();
+  ASSERT_TRUE(term.WaitForText("is lost", 10000)) << term.Screen();
   EXPECT_TRUE(term.WaitForText(server.Name(GetParam()))) << term.Screen();
   // Once the notice has gone, the program waits instead of spinning on the dead connection:
   // over two seconds it uses a small part of one.
-  ASSERT_TRUE(term.WaitUntil(
-      [&] { return term.Screen().find("has gone away") == std::string::npos; }, 30000));
+  ASSERT_TRUE(
+      term.WaitUntil([&] { return term.Screen().find("is lost") == std::string::npos; }, 30000));
   const pid_t host = ChildNamed("host");
   ASSERT_GT(host, 0);
   const long before = CpuTicks(host);

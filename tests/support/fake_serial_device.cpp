@@ -27,6 +27,8 @@ bool FakeSerialDevice::Open(int port, std::string& error) {
     error = failOpen;
     return false;
   }
+  // A device that went away and is opened again is a new one that works.
+  gone_.clear();
   openedPort = port;
   ++opens;
   line = SerialLine{};

@@ -237,7 +237,7 @@ TEST(SerialDeviceGoneTest, ReportedOnceThenWritesAreDiscarded) {
   // What arrived before is still delivered.
   EXPECT_EQ(SerialRead(rig.host, 1, 100), "last");
   EXPECT_TRUE(SerialDeviceGone(rig.host));
-  EXPECT_EQ(rig.screen.Showing("/dev/fake1 has gone away (Input/output error)"), 1);
+  EXPECT_EQ(rig.screen.Showing("The TNC line (/dev/fake1) is lost: Input/output error."), 1);
   const std::size_t shown = rig.screen.snapshots.size();
 
   EXPECT_EQ(SerialWrite(rig.host, 1, "lost"), 0);
@@ -261,7 +261,7 @@ TEST(SerialDeviceGoneTest, AFailedWriteCountsAsGone) {
   rig.dev.Vanish("No such device");
   EXPECT_EQ(SerialWrite(rig.host, 1, "x"), 0);
   EXPECT_TRUE(SerialDeviceGone(rig.host));
-  EXPECT_EQ(rig.screen.Showing("has gone away (No such device)"), 1);
+  EXPECT_EQ(rig.screen.Showing("is lost: No such device."), 1);
 }
 
 TEST(SerialWaitTest, AWaitForSerialInputEndsWhenBytesArrive) {

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "host/core/host.h"
 #include "host/link/serial_port.h"
 #include "platform/serial/port_device.h"
@@ -124,8 +126,10 @@ TEST_F(SerialTcpTest, AClosedConnectionIsAVanishedDeviceThatLeavesTheWaits) {
   EXPECT_EQ(host_.serial.writable.fd, -1);
   EXPECT_EQ(SerialWrite(host_, 1, "discarded"), 0);
   EXPECT_NE(host_.serial.goneText.find(name_), std::string::npos) << host_.serial.goneText;
-  EXPECT_NE(host_.serial.goneText.find("connection closed"), std::string::npos)
-      << host_.serial.goneText;
+  // The text is cut into the box's lines; the cause reads whole across them.
+  std::string said = host_.serial.goneText;
+  std::replace(said.begin(), said.end(), '|', ' ');
+  EXPECT_NE(said.find("connection closed"), std::string::npos) << said;
   // A wait on serial input now runs its time instead of returning at once.
   const std::int64_t start = clock_.Micros();
   EXPECT_EQ(WaitForEvent(platform_, 2, kWakeSerialReadable), 0u);

@@ -1,0 +1,237 @@
+#include "host/line/line_watch.h"
+
+#include <cstdio>
+
+#include "host/channels/switch_channel.h"
+#include "host/commands/dos_shell.h"
+#include "host/commands/settings.h"
+#include "host/core/host.h"
+#include "host/files/binary_receiver.h"
+#include "host/files/binary_sender.h"
+#include "host/files/command_files.h"
+#include "host/files/text_upload.h"
+#include "host/files/transfer_header.h"
+#include "host/link/detect_tnc.h"
+#include "host/link/frames.h"
+#include "host/link/link_ui.h"
+#include "host/link/process_frame.h"
+#include "host/link/serial_port.h"
+#include "host/link/tnc_hold.h"
+#include "host/screen/screen_layout.h"
+
+namespace vh {
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::int64_t Now(Host& host) {
+  return host.platform.clock->Ticks();
+}
+
+// A line on a Channel, shown when it is the one in view.
+void Say(Host& host, int channel, const std::string& text) {
+  StoreScrollback(host, channel, text + "\r\n");
+  if (channel == host.link.currentChannel) {
+    PrintInWindow(host.platform, host.screen.windows, kReceiveWindow, text + "\r\n");
+  }
+}
+
+// The transfers cannot go on without the line: each is cancelled with its own texts, its file
+// closed and kept. What they send to the far end now goes nowhere; a receive sends its cancel
+// again once its link is known to have survived.
+void CancelTransfers(Host& host) {
+  TransferState& t = host.transfers;
+  host.line.cancelledReceive = t.receivingChannel;
+  host.line.cancelledSend = t.sendingChannel;
+  if (t.uploadChannel != -1) UploadStep(host, "", kUploadCancel);
+  if (t.sendingChannel != -1) BinarySenderStep(host, "locally");
+  if (t.receivingChannel != -1) BinaryReceiverStep(host, 0, kBinaryCancelWord);
+}
+
+void Lost(Host& host) {
+  TncLineState& line = host.line;
+  line.phase = LinePhase::kLost;
+  line.lostAtMicros = host.platform.clock->Micros();
+  line.attempts = 0;
+  line.nextTryAt = Now(host) + kReopenTicks;
+  line.device = host.platform.serial != nullptr ? host.platform.serial->DeviceName() : "";
+  line.toCheck.clear();
+  for (int c = 1; c <= host.channels.connectionCount; ++c) {
+    if (host.channels.channels[c].status != kChannelFree) line.toCheck.push_back(c);
+  }
+  host.link.pendingConnect = PendingConnect{};
+  LinkRedrawStatus(host);
+  CancelTransfers(host);
+}
+
+// A Channel whose link did not come through: free again, and the AGW client that owned it
+// told as the TNC's own report of the end would tell it.
+void LinkLost(Host& host, int c) {
+  Channel& ch = host.channels.channels[c];
+  Say(host, c, "*** The link was lost with the TNC line");
+  const int port = ch.portByte.empty() ? 0 : ch.portByte[0] - '0';
+  const int stream = ch.streamByte.empty() ? 0 : ch.streamByte[0] - 'A' + 1;
+  if (port >= 1 && port <= 2 && stream >= 1 && stream < kMapStreams) {
+    const ReceivedFrame end{'S',  ch.portByte[0], ch.streamByte[0],
+                            port, stream,         "*** DISCONNECTED"};
+    AgwFrameReceived(host, end, c);
+    host.channels.channelMap[stream][port] = 0;
+  }
+  FreeChannel(ch);
+}
+
+std::string Duration(std::int64_t micros) {
+  const long seconds = static_cast<long>(micros / 1000000);
+  char text[48];
+  if (seconds < 60) {
+    std::snprintf(text, sizeof text, "%ld s", seconds);
+  } else {
+    std::snprintf(text, sizeof text, "%ld min %ld s", seconds / 60, seconds % 60);
+  }
+  return text;
+}
+
+void Back(Host& host, const std::string& what) {
+  TncLineState& line = host.line;
+  line.phase = LinePhase::kUp;
+  const std::int64_t gone = host.platform.clock->Micros() - line.lostAtMicros;
+  LinkRedrawStatus(host);
+  PassingNotice(host,
+                WrapForBox("The TNC line is back after " + Duration(gone) + " (" +
+                               std::to_string(line.attempts) + " tries). " + what,
+                           60),
+                host.config.MessageDelay);
+}
+
+// Asks the next noted Channel's stream for its link's state; back to work after the last.
+void CheckNext(Host& host) {
+  TncLineState& line = host.line;
+  while (!line.toCheck.empty()) {
+    const int c = line.toCheck.front();
+    line.toCheck.erase(line.toCheck.begin());
+    const Channel& ch = host.channels.channels[c];
+    if (ch.status == kChannelFree || ch.portByte.empty() || ch.streamByte.empty()) continue;
+    line.phase = LinePhase::kChecking;
+    line.checking = c;
+    line.checkPort = ch.portByte[0] - '0';
+    line.checkStream = ch.streamByte[0] - 'A' + 1;
+    line.answered = false;
+    line.answer.clear();
+    line.askedAt = Now(host);
+    SendFramePastGate(
+        host, std::string{kFend, 'C', ch.portByte[0], ch.streamByte[0]} + "CONNECT" + kFend);
+    return;
+  }
+  Back(host, "The TNC kept host mode; its links were checked.");
+}
+
+// The answer to a Channel's link-state query, or none in time.
+void Checked(Host& host) {
+  TncLineState& line = host.line;
+  const int c = line.checking;
+  const std::string answer = Upper(line.answer);
+  if (answer.find("DISCONNECTED") != std::string::npos) {
+    LinkLost(host, c);
+  } else if (line.answered && answer.find("CONNECTED") != std::string::npos) {
+    Say(host, c, "*** The link survived the loss of the TNC line");
+    if (c == line.cancelledReceive || c == line.cancelledSend) {
+      SendTransferMessage(host, c, kBinaryCancelWord);
+    }
+  } else {
+    std::string said = line.answer;
+    while (!said.empty() && (said.back() == '\r' || said.back() == '\n'))
+      said.pop_back();
+    Say(host, c,
+        "*** The link's state is unknown after the TNC line came back" +
+            (line.answered ? " (the TNC answered \"" + said + "\")" : std::string(" (no answer)")));
+  }
+  LinkRedrawStatus(host);
+  CheckNext(host);
+}
+
+// No framed answer: the TNC was switched off or reset and is in command mode again.
+void PowerCycled(Host& host) {
+  TncLineState& line = host.line;
+  for (int c : line.toCheck) {
+    if (host.channels.channels[c].status != kChannelFree) LinkLost(host, c);
+  }
+  line.toCheck.clear();
+  // The clients' links are all gone with the TNC's state.
+  AgwFrameReceived(host, ReceivedFrame{'S', '0', '0', 0, 0, ""}, 0);
+  host.splitter = FrameSplitterState{};
+  host.tncLink = DetectTnc(host);
+  std::string what = "The TNC had lost its state: host mode was entered again";
+  if (host.tncLink != 0) {
+    SendMaxusers(host);
+    if (host.platform.files->Exists(kStartCommandFile)) {
+      SendCommandFileByName(host, kStartCommandFile);
+    }
+  } else {
+    what = "The TNC could not be brought into host mode again";
+  }
+  what += "; every link was lost.";
+  if (host.link.hfState != 0) {
+    host.link.hfState = 0;
+    what += " The HF port is back to packet.";
+  }
+  Back(host, what);
+}
+
+void TryReopen(Host& host) {
+  TncLineState& line = host.line;
+  line.nextTryAt = Now(host) + kReopenTicks;
+  ++line.attempts;
+  const int port = host.config.CommPort;
+  if (host.serial.openPort != 0) SerialClose(host, port);
+  if (!ReopenPort(host, port, false)) {
+    SerialKeepGone(host, port);
+    return;
+  }
+  ReleaseTnc(host);
+  // What came before the line went is no part of a frame now.
+  host.splitter = FrameSplitterState{};
+  line.phase = LinePhase::kProbing;
+  line.answered = false;
+  line.answer.clear();
+  line.askedAt = Now(host);
+  SendFramePastGate(host, std::string{kFend, 'C', '1', '0'} + "STATUS" + kFend);
+  LinkRedrawStatus(host);
+}
+
+}  // namespace
+
+void WatchTncLine(Host& host) {
+  TncLineState& line = host.line;
+  if (line.phase != LinePhase::kUp && line.phase != LinePhase::kLost && SerialDeviceGone(host)) {
+    // Gone again while it was being checked.
+    line.phase = LinePhase::kLost;
+    line.nextTryAt = Now(host) + kReopenTicks;
+    LinkRedrawStatus(host);
+    return;
+  }
+  switch (line.phase) {
+    case LinePhase::kUp:
+      if (SerialDeviceGone(host)) Lost(host);
+      return;
+    case LinePhase::kLost:
+      if (Now(host) >= line.nextTryAt) TryReopen(host);
+      return;
+    case LinePhase::kProbing:
+      if (line.answered) {
+        CheckNext(host);
+      } else if (Now(host) - line.askedAt >= kProbeTicks) {
+        PowerCycled(host);
+      }
+      return;
+    case LinePhase::kChecking:
+      if (line.answered || Now(host) - line.askedAt >= kCheckTicks) Checked(host);
+      return;
+  }
+}
+
+}  // namespace vh

@@ -1,0 +1,115 @@
+// The TNC's line going and coming back, through host's main loop in virtual time: the fake
+// serial device vanishes and opens again, the simulated TNC keeps or loses its state.
+#include "host/line/line_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/channels/scrollback.h"
+#include "host/commands/connect.h"
+#include "host/core/main_loop.h"
+#include "host/line/tnc_line.h"
+#include "platform/input/keys.h"
+#include "tests/host/core/host_rig.h"
+#include "tools/tncsim/engine.h"
+
+namespace vh::test {
+namespace {
+
+TEST(WrapForBox, CutsAtBlanksAndFillsALineWithALongWord) {
+  const struct {
+    std::string text;
+    std::size_t width;
+    std::string wrapped;
+  } cases[] = {
+      {"short text", 20, "short text"},
+      {"one two three four", 9, "one two|three|four"},
+      {"a /very/long/path/name here", 10, "a /very/lo|ng/path/na|me here"},
+      {"", 10, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WrapForBox(c.text, c.width), c.wrapped) << c.text;
+  }
+}
+
+struct LineRig {
+  HostRig rig;
+
+  LineRig() {
+    tncsim::StationConfig echo;
+    echo.call = "ECHO";
+    tncsim::AddStation(rig.station.sim, echo);
+    rig.OpenAndLayOut();
+    host().tncLink = 1;
+  }
+  Host& host() { return rig.host(); }
+  bool Run(const std::function<bool()>& done, std::int64_t ticks) {
+    return RunUntil(host(), done, ticks);
+  }
+  void Wait(std::int64_t ticks) {
+    RunUntil(
+        host(), [] { return false; }, ticks);
+  }
+  // The adapter is pulled: the device fails, and opening it fails until it is back.
+  void Unplug() {
+    rig.station.dev.Vanish("Input/output error");
+    rig.station.dev.failOpen = "The serial device /dev/fake1 is not there.";
+  }
+  void Replug() { rig.station.dev.failOpen.clear(); }
+  std::string ChannelText(int c) {
+    const Scrollback& sb = host().channels.channels[c].scrollback;
+    std::string out;
+    for (int i = 1; i <= ScrollbackSize(sb); ++i)
+      out += ScrollbackLine(sb, i) + "|";
+    return out + sb.partialLine;
+  }
+  int Connected() {
+    host().link.currentChannel = 1;
+    ConnectOnPort(host(), 1, "ECHO");
+    Run([&] { return host().channels.channels[1].status == kChannelConnected; }, 18 * 10);
+    return host().channels.channels[1].status == kChannelConnected ? 1 : 0;
+  }
+};
+
+// Status line 1's columns 75 to 78, where FLOW shows.
+std::string StatusLine1(LineRig& t) {
+  return t.rig.Row(t.host().screen.layout.transmitTop - 2).substr(74, 4);
+}
+
+TEST(LineWatch, AReplugWhileConnectedKeepsTheLinkAndTextFlowsAgain) {
+  LineRig t;
+  ASSERT_EQ(t.Connected(), 1);
+  const std::int64_t before = t.host().platform.clock->Ticks();
+  t.Unplug();
+  ASSERT_TRUE(t.Run([&] { return t.host().line.phase == LinePhase::kLost; }, 18 * 5));
+  EXPECT_GT(t.rig.Shown("is lost: Input/output error."), 0);
+  t.Wait(18 * 3);
+  EXPECT_EQ(StatusLine1(t), "LOST");
+  // A typed line is refused and stays where it was typed.
+  t.rig.keys().Text("still here");
+  t.rig.keys().Key(kKeyEnter);
+  t.Run([&] { return t.rig.keys().Left() == 0; }, 18 * 10);
+  EXPECT_GT(t.rig.Shown("The TNC line is lost"), 0);
+  EXPECT_EQ(t.host().transmit.line, "still here");
+  // About one reopen a second, in the main loop's time.
+  t.Wait(18 * 10 - (t.host().platform.clock->Ticks() - before));
+  const long tries = t.host().line.attempts;
+  EXPECT_GE(tries, 8);
+  EXPECT_LE(tries, 11);
+
+  t.Replug();
+  ASSERT_TRUE(t.Run([&] { return t.host().line.phase == LinePhase::kUp; }, 18 * 10));
+  EXPECT_EQ(t.host().channels.channels[1].status, kChannelConnected);
+  EXPECT_NE(t.ChannelText(1).find("survived"), std::string::npos) << t.ChannelText(1);
+  EXPECT_GT(t.rig.Shown("The TNC line is back after"), 0);
+  EXPECT_NE(StatusLine1(t), "LOST");
+  // The kept line goes out now, and the far station answers it.
+  t.rig.keys().Key(kKeyEnter);
+  ASSERT_TRUE(
+      t.Run([&] { return t.ChannelText(1).find("still here") != std::string::npos; }, 18 * 20))
+      << t.ChannelText(1);
+}
+
+}  // namespace
+}  // namespace vh::test
