@@ -182,10 +182,40 @@ void PowerCycled(Host& host) {
   Back(host, what);
 }
 
+// The device path of the TNC's port.
+std::string PortPath(Host& host) {
+  return host.platform.serial != nullptr ? host.platform.serial->PortPath(host.config.CommPort)
+                                         : std::string();
+}
+
+// Whether the adapter at the port's path is the one the TNC was on. A by-id path names the
+// adapter itself; a plain /dev/ttyUSBn may be another adapter plugged in meanwhile, known by
+// its serial number; a device without one (a pseudo-terminal, a built-in port) is taken by its
+// path.
+bool SameAdapter(Host& host) {
+  TncLineState& line = host.line;
+  const std::string path = PortPath(host);
+  if (NamesTheAdapter(path) || line.adapterSerial.empty()) return true;
+  const std::string now = UsbSerialNumber(path, line.sysRoot);
+  if (now.empty() || now == line.adapterSerial) return true;
+  if (now != line.refusedAdapter) {
+    line.refusedAdapter = now;
+    PassingNotice(host,
+                  WrapForBox("Another adapter (serial number " + now + ") is at " + path +
+                                 "; the TNC's (serial number " + line.adapterSerial +
+                                 ") is awaited, and that one is not opened. Name the port by "
+                                 "its /dev/serial/by-id/ path to follow the adapter itself.",
+                             60),
+                  host.config.MessageDelay);
+  }
+  return false;
+}
+
 void TryReopen(Host& host) {
   TncLineState& line = host.line;
   line.nextTryAt = Now(host) + kReopenTicks;
   ++line.attempts;
+  if (!SameAdapter(host)) return;
   const int port = host.config.CommPort;
   if (host.serial.openPort != 0) SerialClose(host, port);
   if (!ReopenPort(host, port, false)) {
@@ -216,6 +246,11 @@ void WatchTncLine(Host& host) {
   }
   switch (line.phase) {
     case LinePhase::kUp:
+      if (!line.adapterRead && host.serial.openPort != 0 && !SerialDeviceGone(host)) {
+        // The adapter the TNC is on, for telling it from another one after a loss.
+        line.adapterRead = true;
+        line.adapterSerial = UsbSerialNumber(PortPath(host), line.sysRoot);
+      }
       if (SerialDeviceGone(host)) Lost(host);
       return;
     case LinePhase::kLost:

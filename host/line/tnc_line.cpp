@@ -1,6 +1,8 @@
 #include "host/line/tnc_line.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "host/core/host.h"
 #include "host/link/process_frame.h"
@@ -42,6 +44,29 @@ bool LineFrameReceived(Host& host, const ReceivedFrame& f) {
     return true;
   }
   return false;
+}
+
+std::string UsbSerialNumber(const std::string& devicePath, const std::string& sysRoot) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(devicePath, ec);
+  if (ec) return {};
+  const std::filesystem::path root(sysRoot);
+  std::filesystem::path dir =
+      std::filesystem::canonical(root / "class" / "tty" / real.filename() / "device", ec);
+  if (ec) return {};
+  // The tty's interface sits below the USB device, which holds the serial number.
+  const std::filesystem::path devices = std::filesystem::weakly_canonical(root / "devices", ec);
+  for (int up = 0; up < 8 && dir.has_parent_path() && dir != devices; ++up) {
+    std::ifstream in(dir / "serial");
+    std::string serial;
+    if (in && std::getline(in, serial) && !serial.empty()) return serial;
+    dir = dir.parent_path();
+  }
+  return {};
+}
+
+bool NamesTheAdapter(const std::string& devicePath) {
+  return devicePath.starts_with("/dev/serial/by-id/");
 }
 
 std::string WrapForBox(const std::string& text, std::size_t width) {

@@ -32,8 +32,10 @@ struct TncLineState {
   std::int64_t nextTryAt = 0;     // Clock::Ticks() of the next reopen
   long attempts = 0;              // reopens tried since it went
   std::string device;             // the device's name when it went
+  bool adapterRead = false;       // the serial number below was looked for
   std::string adapterSerial;      // the USB adapter's serial number seen at the last open
   std::string refusedAdapter;     // the serial number of an adapter not opened, told once
+  std::string sysRoot = "/sys";   // where the kernel lists the devices (tests use a copy)
   std::int64_t askedAt = 0;       // Clock::Ticks() the probe or the check went out
   bool answered = false;          // the dispatch took the answer awaited
   std::string answer;             // its text
@@ -52,6 +54,13 @@ bool LineRefusesSend(Host& host);
 bool LineFrameReceived(Host& host, const ReceivedFrame& frame);
 // The notice that the line is lost, in lines that fit the box whatever the device's name.
 std::string LineLostText(const std::string& device, const std::string& cause);
+// The serial number of the USB adapter behind a tty device path ("/dev/ttyUSB0", or a symlink
+// to one), as the kernel lists it under `sysRoot`; empty for a device without one (a
+// pseudo-terminal, a built-in port) or one that is not there.
+std::string UsbSerialNumber(const std::string& devicePath, const std::string& sysRoot);
+// Whether a path names the adapter itself (/dev/serial/by-id/...): whatever its target now,
+// it is the same adapter.
+bool NamesTheAdapter(const std::string& devicePath);
 // `text` cut into lines of at most `width` characters at blanks ("|" between them); a word
 // longer than a line is cut where it must be.
 std::string WrapForBox(const std::string& text, std::size_t width);

@@ -41,7 +41,10 @@ class FakeSerialDevice : public SerialDevice {
   std::string input;   // sent by the peer, not yet read by the program
   std::string output;  // written by the program, not yet taken by the peer
 
-  std::string PortPath(int port) override { return "/dev/fake" + std::to_string(port); }
+  std::string path;  // when set, the path every port stands for (a file a test made)
+  std::string PortPath(int port) override {
+    return path.empty() ? "/dev/fake" + std::to_string(port) : path;
+  }
   bool PortPresent(int port) override { return presentPorts.count(port) != 0; }
   bool Open(int port, std::string& error) override;
   void Close() override { openedPort = 0; }

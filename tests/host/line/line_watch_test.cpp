@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "host/channels/scrollback.h"
@@ -109,6 +111,42 @@ TEST(LineWatch, AReplugWhileConnectedKeepsTheLinkAndTextFlowsAgain) {
   ASSERT_TRUE(
       t.Run([&] { return t.ChannelText(1).find("still here") != std::string::npos; }, 18 * 20))
       << t.ChannelText(1);
+}
+
+// A plain /dev/ttyUSBn path may get another adapter while the TNC's is away: that one is not
+// opened; the TNC's, back at the path, is.
+TEST(LineWatch, AnotherAdapterAtThePathIsNotOpened) {
+  LineRig t;
+  // A device file and the kernel's listing of it: the tty below a USB device with a serial.
+  const std::filesystem::path root = t.rig.dir.path();
+  const std::filesystem::path usb = root / "sys/devices/pci0/usb1/1-2";
+  std::filesystem::create_directories(usb / "1-2:1.0/ttyUSB7");
+  std::filesystem::create_directories(root / "sys/class/tty/ttyUSB7");
+  std::filesystem::create_directory_symlink(usb / "1-2:1.0/ttyUSB7",
+                                            root / "sys/class/tty/ttyUSB7/device");
+  const auto serial = [&](const std::string& number) {
+    std::ofstream(usb / "serial") << number << "\n";
+  };
+  serial("A1B2C3");
+  std::ofstream(root / "ttyUSB7") << "";
+  t.rig.station.dev.path = (root / "ttyUSB7").string();
+  t.host().line.sysRoot = (root / "sys").string();
+  t.Wait(2);
+  EXPECT_EQ(t.host().line.adapterSerial, "A1B2C3");
+
+  t.Unplug();
+  ASSERT_TRUE(t.Run([&] { return t.host().line.phase == LinePhase::kLost; }, 18 * 5));
+  serial("ZZ99");
+  t.Replug();
+  const int opens = t.rig.station.dev.opens;
+  t.Wait(18 * 5);
+  EXPECT_EQ(t.rig.station.dev.opens, opens);  // not opened
+  EXPECT_EQ(t.host().line.phase, LinePhase::kLost);
+  EXPECT_EQ(t.rig.Shown("Another adapter (serial number ZZ99)"), 1);  // told once
+
+  serial("A1B2C3");
+  ASSERT_TRUE(t.Run([&] { return t.host().line.phase == LinePhase::kUp; }, 18 * 10));
+  EXPECT_GT(t.rig.station.dev.opens, opens);
 }
 
 }  // namespace
