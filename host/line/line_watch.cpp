@@ -218,7 +218,11 @@ void TryReopen(Host& host) {
   if (!SameAdapter(host)) return;
   const int port = host.config.CommPort;
   if (host.serial.openPort != 0) SerialClose(host, port);
-  if (!ReopenPort(host, port, false)) {
+  // A network port's connect goes on between the tries, without waiting or a box.
+  if (host.platform.serial != nullptr) host.platform.serial->SetOpenInBackground(true);
+  const bool opened = ReopenPort(host, port, false);
+  if (host.platform.serial != nullptr) host.platform.serial->SetOpenInBackground(!opened);
+  if (!opened) {
     SerialKeepGone(host, port);
     return;
   }

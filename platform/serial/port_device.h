@@ -38,6 +38,7 @@ class PortDevice : public SerialDevice {
   UartFifo Fifo() override { return current_->Fifo(); }
   int Fd() const override { return current_->Fd(); }
   void PollFoundReadable() override { current_->PollFoundReadable(); }
+  void SetOpenInBackground(bool on) override { net_.SetOpenInBackground(on); }
 
  private:
   // The device port N's name asks for.

@@ -71,6 +71,10 @@ class SerialDevice {
   // A wait's poll found the descriptor readable: the next Read asks the device even when it
   // found nothing a moment ago.
   virtual void PollFoundReadable() {}
+  // While on, Open never waits for the operator nor shows anything: a device that cannot be
+  // opened at once (a network connect under way) is taken up again by the next Open of the same
+  // port. For reopening a line that went away, from the main loop, about once a second.
+  virtual void SetOpenInBackground(bool) {}
 };
 
 }  // namespace vh

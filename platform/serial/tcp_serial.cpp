@@ -102,6 +102,7 @@ TcpSerialDevice::TcpSerialDevice(Platform& platform, std::string hostsFile)
 
 TcpSerialDevice::~TcpSerialDevice() {
   Close();
+  DropConnecting();
 }
 
 std::string TcpSerialDevice::PortPath(int port) {
@@ -134,6 +135,12 @@ bool TcpSerialDevice::OpenName(const std::string& name, std::string& error) {
     }
   } guard{*this};
   ConnectScreen screen{platform_, "  Connecting to " + name + " ... |  Esc gives up. ", {}};
+  if (background_) {
+    if (!OpenInBackground(*net, screen, error)) return false;
+    lastError_.clear();
+    guard.done = true;
+    return true;
+  }
   const std::int64_t deadline = platform_.clock->Micros() + kNetConnectMicros;
   if (!Connect(*net, deadline, screen, error)) return false;
   if (protocol_ == NetProtocol::kRfc2217 && !Negotiate(deadline, screen, error)) return false;
@@ -188,6 +195,71 @@ bool TcpSerialDevice::Connect(const NetPortName& net, std::int64_t deadline, Con
   }
   error = "Cannot connect to " + name_ + " (" + earlier + address_ + "): " + Cause(lastErr);
   return false;
+}
+
+void TcpSerialDevice::SetOpenInBackground(bool on) {
+  background_ = on;
+  if (!on) DropConnecting();
+}
+
+void TcpSerialDevice::DropConnecting() {
+  if (connectingFd_ >= 0) close(connectingFd_);
+  connectingFd_ = -1;
+  connectingName_.clear();
+}
+
+bool TcpSerialDevice::OpenInBackground(const NetPortName& net, ConnectScreen& screen,
+                                       std::string& error) {
+  const std::int64_t now = platform_.clock->Micros();
+  if (connectingFd_ >= 0 && connectingName_ != name_) DropConnecting();
+  if (connectingFd_ < 0) {
+    const std::vector<NetAddress> addresses = ResolveNetHost(net.host, net.port, hostsFile_);
+    if (addresses.empty()) {
+      error = "Cannot connect to " + name_ + ": " + net.host + " is not known.";
+      return false;
+    }
+    const NetAddress& a = addresses.front();
+    address_ = a.text;
+    const int fd = socket(a.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+      error = "Cannot connect to " + name_ + ": " + strerror(errno);
+      return false;
+    }
+    TuneSocket(fd);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&a.address), a.length) != 0 &&
+        errno != EINPROGRESS) {
+      error = "Cannot connect to " + name_ + " (" + address_ + "): " + Cause(errno);
+      close(fd);
+      return false;
+    }
+    connectingFd_ = fd;
+    connectingName_ = name_;
+    connectingSince_ = now;
+  }
+  pollfd p{connectingFd_, POLLOUT, 0};
+  if (poll(&p, 1, 0) <= 0) {
+    if (now - connectingSince_ >= kNetConnectMicros) {
+      error = "Cannot connect to " + name_ + " (" + address_ + "): no answer within 10 seconds.";
+      DropConnecting();
+    } else {
+      error = "Still connecting to " + name_ + " (" + address_ + ").";
+    }
+    return false;
+  }
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (getsockopt(connectingFd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+  if (err != 0) {
+    error = "Cannot connect to " + name_ + " (" + address_ + "): " + Cause(err);
+    DropConnecting();
+    return false;
+  }
+  fd_ = connectingFd_;
+  connectingFd_ = -1;
+  connectingName_.clear();
+  // A server that took the connection answers its negotiation at once.
+  return protocol_ != NetProtocol::kRfc2217 ||
+         Negotiate(now + kNetConnectMicros / 5, screen, error);
 }
 
 bool TcpSerialDevice::Negotiate(std::int64_t deadline, ConnectScreen& screen, std::string& error) {
@@ -255,7 +327,8 @@ TcpSerialDevice::WaitOutcome TcpSerialDevice::WaitForSocket(short events, std::i
     ~Registered() { UnregisterWaitSource(platform, source); }
   } registered{platform_, &source};
   RegisterWaitSource(platform_, &source);
-  const unsigned kinds = source.kind | (platform_.input != nullptr ? kWakeKey : 0u);
+  // In the background the operator's keys are not this wait's to take.
+  const unsigned kinds = source.kind | (platform_.input != nullptr && !background_ ? kWakeKey : 0u);
   bool quiet = true;
   for (;;) {
     // Asked directly as well: the wait ends on the socket, on a key or on time, and only the
@@ -265,7 +338,7 @@ TcpSerialDevice::WaitOutcome TcpSerialDevice::WaitForSocket(short events, std::i
     const std::int64_t left = deadline - platform_.clock->Micros();
     if (left <= 0) return WaitOutcome::kTimedOut;
     std::int64_t ticks = std::max<std::int64_t>(1, MicrosToTicks(left));
-    if (quiet) {
+    if (quiet || background_) {
       ticks = std::min(ticks, kQuietTicks);
     } else {
       screen.Show();

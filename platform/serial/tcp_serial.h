@@ -64,6 +64,9 @@ class TcpSerialDevice : public SerialDevice {
   void FlushInput() override;
   UartFifo Fifo() override { return UartFifo::Unknown; }
   int Fd() const override { return fd_; }
+  // In the background a connect under way is kept between Opens, and the negotiation waits
+  // neither for keys nor with a box.
+  void SetOpenInBackground(bool on) override;
 
   // The telnet state of an rfc2217: connection, for tests.
   const Rfc2217State& Telnet() const { return telnet_; }
@@ -79,6 +82,9 @@ class TcpSerialDevice : public SerialDevice {
   bool Connect(const NetPortName& net, std::int64_t deadline, ConnectScreen& screen,
                std::string& error);
   bool Negotiate(std::int64_t deadline, ConnectScreen& screen, std::string& error);
+  // Open in the background: starts the connect, or takes up the one under way.
+  bool OpenInBackground(const NetPortName& net, ConnectScreen& screen, std::string& error);
+  void DropConnecting();
   // Takes what the socket holds into `data` (telnet decoded); 0 when nothing, -1 when the
   // connection is gone (lastError_ says why).
   long Receive(std::string& data, std::size_t most);
@@ -101,6 +107,10 @@ class TcpSerialDevice : public SerialDevice {
   std::string pendingIn_;   // data that arrived during the negotiation, at most 3072 bytes
   std::string ended_;       // why this device ended the connection itself; empty while it did not
   Rfc2217State telnet_;
+  bool background_ = false;
+  int connectingFd_ = -1;             // a background connect under way, -1 when none
+  std::string connectingName_;        // the port name it is for
+  std::int64_t connectingSince_ = 0;  // Clock::Micros() when it began
 };
 
 }  // namespace vh
