@@ -186,6 +186,25 @@ void ResetTnc(Sim& sim, int tnc) {
   }
 }
 
+void PowerCycleTnc(Sim& sim, int tnc) {
+  Tnc& t = sim.tncs[tnc];
+  DropAllLinks(sim, tnc);
+  HfReset(sim, tnc);
+  // Whatever the links and the HF port had to report died with the power.
+  t.line.toHost.waiting.clear();
+  t.line.carriedToHost.clear();
+  t.line.chunk.clear();
+  t.typed.clear();
+  t.textFromHost.clear();
+  t.decoder = FrameDecoder{};
+  t.cfg.myCall = t.powerOnCall;
+  InitParams(sim, tnc);
+  t.hostAfterReset = false;  // it powers up as a TNC started in command mode, whatever its start
+  t.mode = TncMode::Command;
+  ++t.autobaudGeneration;
+  NoteEvent(sim, tnc, "power cycle");
+}
+
 void DeliverMonitored(Sim& sim, int tnc, int port, std::string_view header, std::string_view text) {
   Tnc& t = sim.tncs[tnc];
   if (t.params["MONITOR"] != "ON") return;

@@ -30,6 +30,11 @@ void LeaveHostMode(Sim& sim, int tnc);
 /// with its sign-on text and prompt. In host mode it then sends the empty "S" frame.
 void ResetTnc(Sim& sim, int tnc);
 
+/// Power off and on: every link ends (the far ends are told), the output not yet sent is lost,
+/// and the TNC is in command mode with its power-on parameters and MYCALL, silent until the host
+/// types. The clock keeps its time, as its battery does.
+void PowerCycleTnc(Sim& sim, int tnc);
+
 /// A monitored packet heard on `port`: an "M" frame in host mode, text in command mode, nothing
 /// while monitoring is off.
 void DeliverMonitored(Sim& sim, int tnc, int port, std::string_view header, std::string_view text);

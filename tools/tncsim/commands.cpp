@@ -159,6 +159,7 @@ void InitParams(Sim& sim, int tnc) {
   t.params["RETRY"] = std::to_string(sim.cfg.retries);
   t.params["FRACK"] = std::to_string(sim.cfg.frackUs / 1'000'000);
   t.params["MYCALL"] = t.cfg.myCall;
+  t.maxUsers = {0, std::clamp(t.cfg.maxUsers1, 0, 26), std::clamp(t.cfg.maxUsers2, 0, 26)};
   t.hostAfterReset = t.cfg.start == StartState::Host;
 }
 

@@ -91,7 +91,7 @@ inline constexpr CommandWord kCommandWords[] = {
 /// The command an (upper-case) word names, or nullptr when it names none.
 const CommandWord* FindCommandWord(std::string_view word);
 
-/// Sets the TNC's parameters to their power-on values.
+/// Sets the TNC's parameters and MAXUSERS to their power-on values.
 void InitParams(Sim& sim, int tnc);
 
 /// Runs one command for `port` and `stream` (0 for the port itself). Returns the answer text

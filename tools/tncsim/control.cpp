@@ -71,7 +71,8 @@ std::string State(Sim& sim, int tnc) {
   std::string out = t.cfg.name + " " + t.cfg.myCall + " mode " + ModeName(t.mode) + " free " +
                     std::to_string(FreeBytes(sim, tnc)) + " hf " +
                     std::to_string(static_cast<int>(t.hf.mode)) +
-                    (t.hf.linked ? " linked " + t.hf.partner : std::string()) + "\n";
+                    (t.hf.linked ? " linked " + t.hf.partner : std::string()) +
+                    (t.line.unplugged ? " unplugged" : "") + "\n";
   for (int port = 1; port <= t.cfg.ports; ++port) {
     for (int s = 1; s <= 26; ++s) {
       const Stream& st = t.streams[port][s];
@@ -131,7 +132,8 @@ const char kHelp[] =
     "station CALL KIND [PORT] [PERIOD]\nincoming TNC CALL [KIND] [PORT]\nsay CALL TEXT\n"
     "hangup CALL\nreceived-by CALL\nmonitor TNC COUNT RATE [TEXT]\n"
     "heard TNC FROM>TO[,DIGI[*]...] [TEXT]\nframe TNC TYPE PORT STREAM [TEXT]\n"
-    "raw TNC TEXT\nreset TNC\nhf-link TNC CALL [A|P|Z]\nhf-end TNC\nhf-fail TNC\n"
+    "raw TNC TEXT\nreset TNC\nunplug TNC\nreplug TNC [keep|reset]\n"
+    "hf-link TNC CALL [A|P|Z]\nhf-end TNC\nhf-fail TNC\n"
     "hf-report TNC TEXT\ncws TNC WPM\nreceived TNC [N]\nsent TNC [N]\nstate TNC\ntime\nhelp\n";
 
 }  // namespace
@@ -227,6 +229,20 @@ std::string RunControlCommand(Sim& sim, std::string_view line) {
   }
   if (verb == "RESET") {
     ResetTnc(sim, tnc);
+    return "OK\n";
+  }
+  if (verb == "UNPLUG") {
+    if (t.line.unplugged) return Err(t.cfg.name + " is already unplugged");
+    UnplugTnc(sim, tnc);
+    return "OK\n";
+  }
+  if (verb == "REPLUG") {
+    std::string how = w.size() > 2 ? Upper(w[2]) : "KEEP";
+    if (w.size() > 3 || (how != "KEEP" && how != "RESET")) {
+      return Err("usage: replug TNC [keep|reset]");
+    }
+    std::string error;
+    if (!ReplugTnc(sim, tnc, how == "RESET", error)) return Err(error);
     return "OK\n";
   }
   if (verb == "HF-LINK") {

@@ -14,6 +14,8 @@
 //   frame TNC TYPE PORT STREAM [TEXT]    send any frame to the host
 //   raw TNC TEXT                         send bytes to the host as they are
 //   reset TNC                            the TNC resets (host mode: the empty "S" frame)
+//   unplug TNC                           the TNC's serial line goes, as an unplugged adapter
+//   replug TNC [keep|reset]              it comes back: state kept, or the TNC power-cycled
 //   hf-link TNC CALL [A|P|Z]             CALL links to the TNC on HF (TNC in a standby)
 //   hf-end TNC / hf-fail TNC             the HF link ends / is lost
 //   hf-report TNC TEXT                   any HF link report ("S" frame on port 2)

@@ -31,7 +31,7 @@ Due FindDue(const Sim& sim) {
   for (size_t i = 0; i < sim.tncs.size(); ++i) {
     const Tnc& t = sim.tncs[i];
     if (!t.line.chunk.empty()) consider(DueKind::ChunkEnd, t.line.chunkEndsAt, static_cast<int>(i));
-    if (t.line.hostRts) {
+    if (t.line.hostRts && !t.line.unplugged) {
       consider(DueKind::ToHost, NextByteDone(t.line.toHost, t.line.byteUs), static_cast<int>(i));
     }
     consider(DueKind::FromHost, NextByteDone(t.line.fromHost, t.line.byteUs), static_cast<int>(i));
@@ -70,7 +70,7 @@ int AddTnc(Sim& sim, const TncConfig& config) {
   t.line.chunkUs = static_cast<int64_t>(std::max(0, t.cfg.chunkMs)) * 1000;
   t.line.toHost.lineFreeAt = sim.now;
   t.line.fromHost.lineFreeAt = sim.now;
-  t.maxUsers = {0, std::clamp(config.maxUsers1, 0, 26), std::clamp(config.maxUsers2, 0, 26)};
+  t.powerOnCall = t.cfg.myCall;
   if (config.clockAtStart) {
     t.clockBase = *config.clockAtStart;
     t.clockSetAt = 0;
@@ -108,6 +108,10 @@ int AddStation(Sim& sim, const StationConfig& config) {
 void FromHost(Sim& sim, int tnc, int64_t now, std::string_view bytes) {
   if (tnc < 0 || tnc >= static_cast<int>(sim.tncs.size())) return;
   Advance(sim, now);
+  if (sim.tncs[tnc].line.unplugged) {
+    NoteEvent(sim, tnc, std::to_string(bytes.size()) + " bytes from the host lost: unplugged");
+    return;
+  }
   QueueBytes(sim.tncs[tnc].line.fromHost, std::max(now, sim.now), bytes);
 }
 
@@ -206,6 +210,47 @@ int FindTnc(const Sim& sim, std::string_view key) {
   int number = ParseInt(key, -1);
   if (number >= 1 && number <= static_cast<int>(sim.tncs.size())) return number - 1;
   return -1;
+}
+
+void UnplugTnc(Sim& sim, int tnc) {
+  if (tnc < 0 || tnc >= static_cast<int>(sim.tncs.size())) return;
+  SerialLine& line = sim.tncs[tnc].line;
+  if (line.unplugged) return;
+  line.unplugged = true;
+  // What sat in the adapter and the computer's buffers goes with them.
+  line.fromHost.waiting.clear();
+  line.carriedToHost.clear();
+  line.chunk.clear();
+  NoteEvent(sim, tnc, "unplugged");
+  std::string ignored;
+  if (sim.plugHook) sim.plugHook(sim, tnc, false, ignored);
+}
+
+bool ReplugTnc(Sim& sim, int tnc, bool reset, std::string& error) {
+  if (tnc < 0 || tnc >= static_cast<int>(sim.tncs.size())) {
+    error = "no TNC " + std::to_string(tnc + 1);
+    return false;
+  }
+  Tnc& t = sim.tncs[tnc];
+  if (!t.line.unplugged) {
+    error = t.cfg.name + " is not unplugged";
+    return false;
+  }
+  if (sim.plugHook && !sim.plugHook(sim, tnc, true, error)) return false;
+  SerialLine& line = t.line;
+  line.unplugged = false;
+  ++line.replugs;
+  // The held bytes start at the line's pace from now, not all at once for the time lost.
+  line.toHost.lineFreeAt = std::max(line.toHost.lineFreeAt, sim.now);
+  line.fromHost.lineFreeAt = std::max(line.fromHost.lineFreeAt, sim.now);
+  if (reset) PowerCycleTnc(sim, tnc);
+  NoteEvent(sim, tnc, reset ? "replugged, power-cycled" : "replugged");
+  return true;
+}
+
+bool LineUnplugged(const Sim& sim, int tnc) {
+  if (tnc < 0 || tnc >= static_cast<int>(sim.tncs.size())) return false;
+  return sim.tncs[tnc].line.unplugged;
 }
 
 void Schedule(Sim& sim, int64_t at, std::function<void(Sim&)> fire) {

@@ -56,6 +56,27 @@ int FreeBytes(const Sim& sim, int tnc);
 /// Finds a TNC by name, by call or by number from 1; -1 when none matches.
 int FindTnc(const Sim& sim, std::string_view key);
 
+// ---- The serial line unplugged and replugged ----
+
+/// The TNC's serial line goes away, as an unplugged USB serial adapter does: the bytes the host
+/// wrote that the line has not carried are lost, and so are the bytes the line carried that the
+/// host has not taken. Until a replug, FromHost drops what it is given, PendingFromHost is 0 and
+/// TakeToHost returns nothing, while what the TNC sends waits in order in the line, as with RTS
+/// off. The TNC itself stays powered: its mode, links and parameters are kept. Calls plugHook.
+/// Nothing happens when the line is already unplugged.
+void UnplugTnc(Sim& sim, int tnc);
+
+/// The line comes back. `reset` false: everything as it was, and what the TNC held goes to the
+/// host. `reset` true: the TNC was power-cycled meanwhile: every link ends (the far ends are
+/// told), what it held is lost, the frame decoder is cleared, and it is in command mode with its
+/// power-on parameters, MAXUSERS and MYCALL, silent until the host types (as a TNC started in
+/// command mode). Calls plugHook first. False with the reason in `error`, and nothing changed,
+/// when the TNC does not exist, its line is not unplugged or plugHook refuses.
+bool ReplugTnc(Sim& sim, int tnc, bool reset, std::string& error);
+
+/// True while the TNC's line is unplugged (false for a TNC that does not exist).
+bool LineUnplugged(const Sim& sim, int tnc);
+
 // ---- Used by the engine's modules ----
 
 /// Runs `fire` at time `at` (not before the current time).

@@ -2,7 +2,8 @@
 //
 // One thread, one poll: the pseudo-terminal masters, the control socket and a signalfd. The
 // poll always has a timeout up to the engine's next deadline, so nothing spins and nothing waits
-// longer than it should.
+// longer than it should. An unplug or replug from the control commands closes a TNC's
+// pseudo-terminal or publishes a new one at once, before the command is answered.
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -47,6 +48,7 @@ struct Served {
 
 void WriteToHost(Sim& sim, int tnc, Served& s, int64_t now) {
   s.unwritten += TakeToHost(sim, tnc, now);
+  if (s.pty.master < 0) return;  // unplugged: the engine holds what the TNC sends
   while (!s.unwritten.empty()) {
     ssize_t n = write(s.pty.master, s.unwritten.data(), s.unwritten.size());
     if (n <= 0) break;
@@ -64,6 +66,22 @@ void ReadFromHost(Sim& sim, int tnc, Served& s, int64_t now) {
     if (n <= 0) break;
     FromHost(sim, tnc, now, std::string_view(buffer, static_cast<size_t>(n)));
   }
+}
+
+// The pseudo-terminal follows the TNC's line: on an unplug it goes with its symlink, so a host
+// that has it open sees a hang-up; on a replug a new one is published at the same path.
+bool FollowPlug(Served& s, const std::string& linkPath, const std::string& name, bool plugged,
+                std::string& error) {
+  if (!plugged) {
+    ClosePty(s.pty);
+    s.unwritten.clear();
+    std::cerr << "tncsim: " << name << " unplugged from " << linkPath << "\n";
+    return true;
+  }
+  if (!OpenPty(linkPath, s.pty, error)) return false;
+  std::cerr << "tncsim: " << name << " replugged on " << linkPath << " -> " << s.pty.devicePath
+            << "\n";
+  return true;
 }
 
 int Run(const Options& options) {
@@ -130,6 +148,11 @@ int Run(const Options& options) {
               << served[i].pty.linkPath << " -> " << served[i].pty.devicePath << "\n";
   }
 
+  sim.plugHook = [&served, &options](Sim& s, int tnc, bool plugged, std::string& reason) {
+    return FollowPlug(served[tnc], options.tncs[tnc].linkPath, s.tncs[tnc].cfg.name, plugged,
+                      reason);
+  };
+
   const int64_t start = MonotonicUs();
   bool running = true;
   while (running) {
@@ -143,7 +166,7 @@ int Run(const Options& options) {
       short events = 0;
       if (PendingFromHost(sim, static_cast<int>(i)) < kMaxPendingFromHost) events |= POLLIN;
       if (!served[i].unwritten.empty()) events |= POLLOUT;
-      fds.push_back(pollfd{served[i].pty.master, events, 0});
+      fds.push_back(pollfd{served[i].pty.master, events, 0});  // -1 while unplugged: skipped
     }
     fds.push_back(pollfd{signalFd, POLLIN, 0});
     AddControlPollFds(control, fds);
@@ -169,6 +192,7 @@ int Run(const Options& options) {
     Advance(sim, now);
     ServiceControl(control, sim);
   }
+  sim.plugHook = nullptr;
   for (Served& s : served)
     ClosePty(s.pty);
   CloseControl(control);

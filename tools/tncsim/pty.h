@@ -20,7 +20,8 @@ struct Pty {
 /// there is replaced; any other file is left alone and reported as an error.
 bool OpenPty(const std::string& linkPath, Pty& pty, std::string& error);
 
-/// Removes the symlink (if it still points at our device) and closes both sides.
+/// Removes the symlink (if it still points at our device) and closes both sides: a host that
+/// has the device open sees a hang-up, as when an adapter is unplugged.
 void ClosePty(Pty& pty);
 
 }  // namespace tncsim

@@ -3,7 +3,8 @@
 // Each byte takes 10 bit times (start bit, 8 data bits, stop bit), rounded to whole
 // microseconds. Both directions are modelled as queues: a byte becomes available at the far end
 // only when the line has carried it. Towards the host, the TNC stops starting new bytes while the
-// host holds RTS off; a byte already on the line still arrives.
+// host holds RTS off; a byte already on the line still arrives. An unplugged line carries
+// nothing either way (engine.h, UnplugTnc).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ struct SerialLine {
   PacedQueue fromHost;
   std::string carriedToHost;  // bytes the host may take now
   bool hostRts = true;        // false: the host asks the TNC to stop sending
+  bool unplugged = false;     // the adapter is gone: nothing crosses, the TNC's output waits
+  int replugs = 0;            // bumped on every replug, so a poller sees one it slept through
   // Chunked delivery, as a USB serial adapter's latency timer gives bytes to the computer: the
   // bytes carried in one period of chunkUs reach the host together at the period's end.
   int64_t chunkUs = 0;      // 0: every byte reaches the host as it is carried

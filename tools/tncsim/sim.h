@@ -163,6 +163,7 @@ struct Tnc {
   std::array<int, 3> maxUsers = {0, 4, 4};
   std::array<std::array<Stream, 27>, 3> streams{};
   HfState hf;
+  std::string powerOnCall;           // MYCALL a power cycle goes back to
   std::optional<int64_t> clockBase;  // seconds since 1970 shown at `clockSetAt`
   int64_t clockSetAt = 0;
   bool monitorTimer = false;  // the built-in monitored traffic of the monitoring state runs
@@ -193,6 +194,9 @@ struct Sim {
   std::map<std::pair<int64_t, uint64_t>, Timer> timers;
   uint64_t timerSeq = 0;
   Trace trace;
+  // Set by the executable: its pseudo-terminal follows an unplug (plugged false) or a replug
+  // (true); a replug it cannot serve returns false with the reason. Unset in-process.
+  std::function<bool(Sim&, int tnc, bool plugged, std::string& error)> plugHook;
 };
 
 }  // namespace tncsim

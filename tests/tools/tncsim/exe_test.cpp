@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,8 +147,19 @@ std::string Control(const std::string& path, const std::string& command) {
     return "<no socket>";
   }
   Write(fd, command + "\n");
+  // An answer ends with a line "OK"; a refusal is the one line "ERR <reason>".
   std::string got;
-  ReadUntil(fd, "OK\n", 2000, got) || ReadUntil(fd, "ERR", 10, got);
+  auto answered = [&got] {
+    return got.ends_with("OK\n") || (got.starts_with("ERR ") && got.ends_with("\n"));
+  };
+  for (int64_t end = NowMs() + 2000; !answered() && NowMs() < end;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buffer[512];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<size_t>(n));
+  }
   close(fd);
   return got;
 }
@@ -238,6 +250,57 @@ TEST(TncsimExe, ConnectToTheEchoStationSurvivesReopeningThePort) {
   std::string state = Control(sim.control, "state tnc1");
   EXPECT_NE(state.find("stream A connected ECHO"), std::string::npos) << state;
   EXPECT_NE(Control(sim.control, "received tnc1").find("\"Connect ECHO\""), std::string::npos);
+  close(fd);
+}
+
+// True once a read of `fd` ends as it does on a vanished device: end of file or EIO.
+bool HungUp(int fd, int timeoutMs) {
+  for (int64_t end = NowMs() + timeoutMs; NowMs() < end;) {
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, 1, 50);
+    char byte;
+    ssize_t n = read(fd, &byte, 1);
+    if (n == 0 || (n < 0 && errno == EIO)) return true;
+  }
+  return false;
+}
+
+TEST(TncsimExe, UnplugHangsUpThePortAndReplugPublishesANewOne) {
+  SimProcess sim({"--start", "host"});
+  int fd = OpenPort(sim.port);
+  ASSERT_GE(fd, 0);
+  std::string got;
+  Write(fd, Frame("C1AConnect ECHO"));
+  ASSERT_TRUE(ReadUntil(fd, Frame("S1A*** CONNECTED to ECHO"), 3000, got)) << got;
+
+  ASSERT_EQ(Control(sim.control, "unplug tnc1"), "OK\n");
+  EXPECT_TRUE(HungUp(fd, 2000));
+  close(fd);
+  struct stat st {};
+  EXPECT_NE(lstat(sim.port.c_str(), &st), 0) << "the symlink is gone";
+  EXPECT_LT(OpenPort(sim.port), 0);
+  EXPECT_EQ(Control(sim.control, "unplug tnc1"), "ERR tnc1 is already unplugged\n");
+
+  ASSERT_EQ(Control(sim.control, "replug tnc1 keep"), "OK\n");
+  fd = OpenPort(sim.port);
+  ASSERT_GE(fd, 0);
+  got.clear();
+  Write(fd, Frame("C1AConnect"));
+  EXPECT_TRUE(ReadUntil(fd, Frame("C1ALINK STATE IS: CONNECTED to ECHO\r"), 2000, got)) << got;
+  Write(fd, Frame("D1Aback\r"));
+  EXPECT_TRUE(ReadUntil(fd, Frame("D1Aback\r"), 3000, got)) << got;
+
+  ASSERT_EQ(Control(sim.control, "unplug tnc1"), "OK\n");
+  EXPECT_TRUE(HungUp(fd, 2000));
+  close(fd);
+  ASSERT_EQ(Control(sim.control, "replug tnc1 reset"), "OK\n");
+  EXPECT_EQ(Control(sim.control, "replug tnc1"), "ERR tnc1 is not unplugged\n");
+  fd = OpenPort(sim.port);
+  ASSERT_GE(fd, 0);
+  got.clear();
+  Write(fd, "\r");
+  EXPECT_TRUE(ReadUntil(fd, "cmd:", 2000, got)) << got;
+  EXPECT_EQ(got, "\r\ncmd:") << "command mode, nothing held";
   close(fd);
 }
 
