@@ -103,8 +103,9 @@ void Back(Host& host, const std::string& what) {
   LinkRedrawStatus(host);
   PassingNotice(host,
                 WrapForBox("The TNC line is back after " + Duration(gone) + " (" +
-                               std::to_string(line.attempts) + " tries). " + what,
-                           60),
+                               std::to_string(line.attempts) + " tries).",
+                           60) +
+                    "|" + WrapForBox(what, 60),
                 host.config.MessageDelay);
 }
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/channels/scrollback.h"
 #include "host/commands/connect.h"
@@ -53,12 +55,21 @@ struct LineRig {
     RunUntil(
         host(), [] { return false; }, ticks);
   }
-  // The adapter is pulled: the device fails, and opening it fails until it is back.
+  // The adapter is pulled: the device fails, opening it fails until it is back, and the TNC's
+  // side of the line carries nothing meanwhile.
   void Unplug() {
+    tncsim::UnplugTnc(rig.station.sim, rig.station.tnc);
     rig.station.dev.Vanish("Input/output error");
     rig.station.dev.failOpen = "The serial device /dev/fake1 is not there.";
   }
-  void Replug() { rig.station.dev.failOpen.clear(); }
+  // Back, the TNC as it was, or (`reset`) switched off and on meanwhile.
+  void Replug(bool reset = false) {
+    std::string error;
+    if (tncsim::LineUnplugged(rig.station.sim, rig.station.tnc)) {
+      EXPECT_TRUE(tncsim::ReplugTnc(rig.station.sim, rig.station.tnc, reset, error)) << error;
+    }
+    rig.station.dev.failOpen.clear();
+  }
   std::string ChannelText(int c) {
     const Scrollback& sb = host().channels.channels[c].scrollback;
     std::string out;
@@ -111,6 +122,35 @@ TEST(LineWatch, AReplugWhileConnectedKeepsTheLinkAndTextFlowsAgain) {
   ASSERT_TRUE(
       t.Run([&] { return t.ChannelText(1).find("still here") != std::string::npos; }, 18 * 20))
       << t.ChannelText(1);
+}
+
+// A TNC switched off and on while its line was away comes back in command mode: host finds
+// it again as at start-up, sends MAXUSERS and HOSTBEG.TXT, and reports every link lost.
+TEST(LineWatch, APowerCycleIsSetUpAgainAndItsLinksAreReportedLost) {
+  LineRig t;
+  ASSERT_EQ(t.Connected(), 1);
+  std::ofstream(std::filesystem::path(t.rig.dir.path()) / "HOSTBEG.TXT") << "BEACON EVERY 0\r\n";
+  tncsim::Sim& sim = t.rig.station.sim;
+  const int tnc = t.rig.station.tnc;
+  t.Unplug();
+  ASSERT_TRUE(t.Run([&] { return t.host().line.phase == LinePhase::kLost; }, 18 * 5));
+  t.Wait(18 * 2);
+  const std::size_t before = t.rig.Frames().size();
+  t.Replug(true);
+  ASSERT_TRUE(t.Run([&] { return t.host().line.phase == LinePhase::kUp; }, 18 * 60));
+  EXPECT_EQ(sim.tncs[tnc].mode, tncsim::TncMode::Host);
+  const std::vector<std::string> all = t.rig.Frames();
+  const std::vector<std::string> after(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                       all.end());
+  const auto sent = [&](const std::string& f) {
+    return std::find(after.begin(), after.end(), f) != after.end();
+  };
+  EXPECT_TRUE(sent("C10 MAXUSERS 3/3") || sent("C10 MAXUSERS 3"))
+      << ::testing::PrintToString(after);
+  EXPECT_TRUE(sent("C10 BEACON EVERY 0")) << ::testing::PrintToString(after);
+  EXPECT_EQ(t.host().channels.channels[1].status, kChannelFree);
+  EXPECT_NE(t.ChannelText(1).find("was lost"), std::string::npos) << t.ChannelText(1);
+  EXPECT_GT(t.rig.Shown("The TNC had lost its state"), 0);
 }
 
 // A plain /dev/ttyUSBn path may get another adapter while the TNC's is away: that one is not
