@@ -43,11 +43,6 @@ bool Gone(PtyTerminal& term, const std::string& text) {
 }
 
 // Removes a path when it goes out of scope.
-struct RemovedAtEnd {
-  std::string path;
-  ~RemovedAtEnd() { unlink(path.c_str()); }
-};
-
 // The simulator with its control socket (in /tmp: a socket path has to be short) and a scratch
 // directory holding the configuration, as the current directory.
 struct Station {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ std::string Control(const std::string& socketPath, const std::string& command);
 struct StoppedAtEnd {
   pid_t pid;
   ~StoppedAtEnd();
+};
+
+// Removes a file (a control socket) when it goes out of scope.
+struct RemovedAtEnd {
+  std::string path;
+  ~RemovedAtEnd() { unlink(path.c_str()); }
 };
 
 }  // namespace vh::test

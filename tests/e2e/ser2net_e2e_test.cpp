@@ -1,7 +1,8 @@
 // A TNC on the network: the real ser2net serves the simulated TNC's pseudo-terminal on two
 // loopback ports, one raw TCP and one telnet with RFC 2217. host reaches the TNC through each,
 // connects to the echo station and exchanges a line; a ser2net that goes away while connected
-// is a vanished device, reported, with the program still working and not spinning. Below that,
+// is a lost line, reported, with the program waiting for it and not spinning, and once ser2net
+// is back the program connects again by itself and the link carries text again. Below that,
 // every byte value crosses ser2net both ways, so 255 is doubled and undoubled where it must be.
 // Skipped only when ser2net is not installed (scripts/setup installs it).
 #include <arpa/inet.h>
@@ -70,7 +71,13 @@ class Ser2net {
           << "  options:\n    kickolduser: true\n";
     }
     dir.Write("ser2net.yaml", cfg.str());
-    pid_ = Spawn({Ser2netPath(), "-n", "-u", "-c", dir / "ser2net.yaml", "-P", dir / "s2n.pid"});
+    config_ = dir / "ser2net.yaml";
+    pidFile_ = dir / "s2n.pid";
+    Start();
+  }
+  // Starts it (again) on the same ports.
+  void Start() {
+    if (pid_ <= 0) pid_ = Spawn({Ser2netPath(), "-n", "-u", "-c", config_, "-P", pidFile_});
   }
   ~Ser2net() { Stop(); }
   bool Ready() const { return pid_ > 0 && Listening(raw_) && Listening(telnet_); }
@@ -86,6 +93,7 @@ class Ser2net {
   }
 
  private:
+  std::string config_, pidFile_;
   int raw_, telnet_;
   pid_t pid_ = -1;
 };
@@ -127,7 +135,7 @@ class Ser2netE2e : public ::testing::TestWithParam<const char*> {
   }
 };
 
-TEST_P(Ser2netE2e, HostWorksTheTncThroughSer2netAndReportsItsEnd) {
+TEST_P(Ser2netE2e, HostWorksTheTncThroughSer2netThroughItsRestart) {
   ScratchDir dir(std::string("ser2net_e2e_") + GetParam());
   ScopedCurrentDir cwd(dir.path());
   const std::string tnc = dir / "tnc";
@@ -171,6 +179,23 @@ TEST_P(Ser2netE2e, HostWorksTheTncThroughSer2netAndReportsItsEnd) {
   const long before = CpuTicks(host);
   term.WaitUntil([] { return false; }, 2000);
   EXPECT_LT(CpuTicks(host) - before, sysconf(_SC_CLK_TCK)) << "host spins after the loss";
+
+  // ser2net comes back: host connects again by itself, the TNC kept its state, the link is
+  // still up and carries text.
+  server.Start();
+  ASSERT_TRUE(term.WaitForText("The TNC line is back after", 20000)) << term.Screen();
+  EXPECT_TRUE(term.WaitForText("survived", 10000)) << term.Screen();
+  ASSERT_TRUE(term.WaitUntil(
+      [&] { return term.Screen().find("The TNC line is back") == std::string::npos; }, 30000));
+  term.Type("after the restart");
+  term.Key(VTERM_KEY_ENTER);
+  EXPECT_TRUE(term.WaitUntil(
+      [&] {
+        const std::string s = term.Screen();
+        return s.find("after the restart") != s.rfind("after the restart");  // echoed
+      },
+      30000))
+      << term.Screen();
 
   // The user interface still works: Exit from the menu ends the program.
   term.Char(U'x', VTERM_MOD_ALT);
