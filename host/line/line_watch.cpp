@@ -48,9 +48,23 @@ void CancelTransfers(Host& host) {
   TransferState& t = host.transfers;
   host.line.cancelledReceive = t.receivingChannel;
   host.line.cancelledSend = t.sendingChannel;
+  // Named before the cancels forget them.
+  std::string what;
+  if (t.receivingChannel != -1 && !t.binaryReceive.fullPath.empty()) {
+    what += "|" + WrapForBox("The binary receive into " + t.binaryReceive.fullPath +
+                                 " was cancelled; the part received is kept in that file.",
+                             60);
+  }
+  if (t.sendingChannel != -1) {
+    what += "|" + WrapForBox("The binary send of " + t.binarySend.baseName + " was cancelled.", 60);
+  }
+  if (t.uploadChannel != -1) what += "|The upload was cancelled.";
   if (t.uploadChannel != -1) UploadStep(host, "", kUploadCancel);
   if (t.sendingChannel != -1) BinarySenderStep(host, "locally");
   if (t.receivingChannel != -1) BinaryReceiverStep(host, 0, kBinaryCancelWord);
+  if (!what.empty()) {
+    PassingNotice(host, "With the TNC line lost:" + what, host.config.MessageDelay);
+  }
 }
 
 void Lost(Host& host) {

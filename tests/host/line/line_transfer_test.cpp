@@ -25,6 +25,7 @@ TEST(LineTransfer, AReceiveCutByTheLineKeepsItsPartAndTellsTheSenderWhenTheLineI
       },
       kMinuteTicks));
   EXPECT_EQ(rig.b.host.transfers.receivingChannel, -1);
+  EXPECT_GT(rig.b.screen.Showing("The binary receive into C:\\RX\\LINE.BIN"), 0);
   const std::string part = rig.Received("C:\\RX\\LINE.BIN");
   EXPECT_GT(part.size(), 0u);
   EXPECT_LT(part.size(), contents.size());
