@@ -13,6 +13,7 @@
 #include "host/agw/agw_server.h"
 #include "host/agw/ax25_monitor.h"
 #include "host/core/main_loop.h"
+#include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/tnc_hold.h"
 #include "platform/input/keys.h"
@@ -400,6 +401,24 @@ TEST(AgwLinks, ConnectsAskedTogetherWaitTheirTurnsAndAllGetTheirLinks) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->from + " " + b->from, "ECHO ECHO2");
   EXPECT_EQ(t.rig.host().agw.links.size(), 2u);
+}
+
+// A TNC that lost its state while its line was away has no links left: the client is told.
+TEST(AgwLinks, ALinkLostWithTheTncLineIsToldToItsClient) {
+  LinksRig t;
+  t.client->Send(Frame('C', "N0CALL", "ECHO"));
+  ASSERT_TRUE(t.Await('C'));
+  tncsim::UnplugTnc(t.rig.station.sim, t.rig.station.tnc);
+  t.rig.station.dev.Vanish("Input/output error");
+  t.rig.station.dev.failOpen = "not there";
+  t.Run([&] { return t.rig.host().line.phase == LinePhase::kLost; }, 18 * 5);
+  std::string error;
+  ASSERT_TRUE(tncsim::ReplugTnc(t.rig.station.sim, t.rig.station.tnc, true, error)) << error;
+  t.rig.station.dev.failOpen.clear();
+  const std::optional<Got> g = t.Await('d', 18 * 60);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->data, std::string("*** DISCONNECTED From Station ECHO\r") + '\0');
+  EXPECT_EQ(t.ClientChannel(), nullptr);
 }
 
 // 'Y' counts a link's frames out; a 'd' waits for them, so the last data is not cut off.
