@@ -17,6 +17,7 @@
 #include "host/core/signals.h"
 #include "host/core/startup.h"
 #include "host/files/menu_bar_def.h"
+#include "host/history/history_query.h"
 #include "platform/input/curses_input.h"
 #include "platform/platform.h"
 #include "platform/screen/curses_screen.h"
@@ -52,6 +53,9 @@ constexpr const char* kUsage =
     "  VARNHOLD_COM<N>     device of serial port N (default /dev/ttyS<N-1>), or\n"
     "                      tcp:HOST:PORT or rfc2217:HOST:PORT for a TNC on the network\n"
     "  VARNHOLD_DRIVE_<X>  directory of drive X: (C: is the start directory)\n"
+    "  VARNHOLD_HISTORY    the station history's database file, or off (default\n"
+    "                      $XDG_DATA_HOME/varnhold/history.sqlite3)\n"
+    "  VARNHOLD_HISTORY_DAYS  days of history kept (default: all)\n"
     "  VARNHOLD_LPT<N>     printer N: a file, a device or |command\n"
     "  VARNHOLD_TRACE      file to append every frame to and from the TNC to\n"
     "\n"
@@ -152,6 +156,11 @@ int Run(const char* name, const std::vector<std::string>& args) {
     if (const char* trace = std::getenv("VARNHOLD_TRACE")) OpenTraceFile(host, trace);
     // Started once the TNC is in host mode; a spec that cannot be used is reported then.
     if (const char* agw = std::getenv("VARNHOLD_AGW")) host.agw.spec = agw;
+    host.history.path =
+        HistoryPath([](const char* name) -> const char* { return std::getenv(name); });
+    if (const char* days = std::getenv("VARNHOLD_HISTORY_DAYS")) {
+      host.history.keepDays = std::atoi(days);
+    }
     host.run.terminalGone = [&](Host& h) {
       // Still there (kill -HUP, SIGTERM): the exit sequence shows on it and it is given back.
       if (!TerminalGone(session)) return;

@@ -64,7 +64,7 @@ void RefusedConnect(Host& host, const std::string& text) {
   }
   if (p.channel > 0 && p.channel < kChannelSlots) {
     FreeChannel(host.channels.channels[p.channel]);
-    StoreScrollback(host, p.channel, text);
+    StoreScrollback(host, p.channel, text, HistoryDirection::kStatus);
     if (link.currentChannel == p.channel) PrintReceived(host, kReceiveWindow, text);
   }
   LinkRedrawStatus(host);

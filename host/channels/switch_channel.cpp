@@ -75,15 +75,17 @@ void SwitchChannel(Host& host, int n) {
   ReleaseTnc(host);
 }
 
-void StoreScrollback(Host& host, int channel, std::string_view text) {
+void StoreScrollback(Host& host, int channel, std::string_view text, HistoryDirection direction) {
   Scrollback& sb = host.channels.channels[channel].scrollback;
   if (channel == MonitorChannel(host.channels)) {
     std::string line(text);
     line += "\r\n";
     StoreText(sb, line);
+    HistoryText(host, channel, line, direction);
     return;
   }
   StoreText(sb, text);
+  HistoryText(host, channel, text, direction);
 }
 
 }  // namespace vh

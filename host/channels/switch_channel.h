@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "host/history/history_store.h"
+
 namespace vh {
 
 struct Host;
@@ -20,7 +22,9 @@ void SwitchChannel(Host& host, int n);
 
 // Appends received text to a Channel's scrollback (the monitor channel's gets a line end after
 // every frame).
-void StoreScrollback(Host& host, int channel, std::string_view text);
+// The station history keeps the same text, as received unless said otherwise.
+void StoreScrollback(Host& host, int channel, std::string_view text,
+                     HistoryDirection direction = HistoryDirection::kReceived);
 
 // The select frame of a Channel: FEND "C" port stream FEND, the unproto port for a Channel
 // without one; for the command channel the two frames of both ports back to back.

@@ -3,6 +3,7 @@
 #include "host/agw/agw_links.h"
 #include "host/commands/capture.h"
 #include "host/core/host.h"
+#include "host/history/history_store.h"
 #include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/tnc_hold.h"
@@ -42,6 +43,7 @@ void EchoSent(Host& host, const std::string& shown, bool endOfLine) {
 void Finish(Host& host, int channel, const std::string& typed, const std::string& shown,
             const std::string& frame, bool endOfLine) {
   EchoSent(host, shown, endOfLine);
+  HistorySentLine(host, channel, shown);
   // The line as typed, so that recalling it sends the same again.
   host.channels.channels[channel].lastSentLine = typed;
   SendFrame(host, frame);

@@ -19,6 +19,7 @@
 #include "host/files/qso_log.h"
 #include "host/files/quick_connect.h"
 #include "host/files/transfer_state.h"
+#include "host/history/history_store.h"
 #include "host/line/tnc_line.h"
 #include "host/link/command_gate.h"
 #include "host/link/frame_splitter.h"
@@ -66,9 +67,11 @@ struct Host {
   MousePress mousePress{};     // a mouse press the next mouse poll acts on
   RunControl run{};            // termination signals and the terminal's hang-up
   AgwServerState agw{};        // VARNHOLD_AGW: other programs using the TNC through this one
+  HistoryState history{};      // the station history on disk (VARNHOLD_HISTORY)
 
   // The port's wait sources point into this Host: they must not outlive it on the platform.
   ~Host() {
+    StopHistory(*this);
     StopAgwServer(*this);
     SerialRemoveHooks(*this);
   }

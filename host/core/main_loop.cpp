@@ -86,6 +86,7 @@ void PollMouse(Host& host) {
 bool MainLoopPass(Host& host) {
   DrawClocks(host);
   WatchTncLine(host);
+  PollHistory(host);
   ServeAgwClients(host);
   bool busy = ReceivePass(host);
   if (host.transfers.uploadChannel != -1) UploadStep(host);

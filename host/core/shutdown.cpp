@@ -118,6 +118,8 @@ bool ExitSequence(Host& host, ExitMode mode) {
     PlayTone(platform, kSaveTone);
     if (MessageBox(platform, kSaveQuestion, {"Save", "Don't Save", ""}) == 1) SaveConfig(host);
   }
+  // What the history holds yet is committed before the program ends.
+  StopHistory(host);
   EndScreen(host);
   return true;
 }

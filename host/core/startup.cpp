@@ -103,6 +103,7 @@ int RunProgram(Host& host) {
   SendMaxusers(host);
   if (platform.files->Exists(kStartCommandFile)) SendCommandFileByName(host, kStartCommandFile);
   StartAgwServer(host);
+  StartHistory(host);
   host.transmit.pendingKey = kKeyRedraw;
   RunMainLoop(host);
   return 0;

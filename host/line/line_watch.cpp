@@ -35,7 +35,7 @@ std::int64_t Now(Host& host) {
 
 // A line on a Channel, shown when it is the one in view.
 void Say(Host& host, int channel, const std::string& text) {
-  StoreScrollback(host, channel, text + "\r\n");
+  StoreScrollback(host, channel, text + "\r\n", HistoryDirection::kStatus);
   if (channel == host.link.currentChannel) {
     PrintInWindow(host.platform, host.screen.windows, kReceiveWindow, text + "\r\n");
   }

@@ -108,6 +108,8 @@ bool PtyTerminal::Start(const std::string& path, const std::vector<std::string>&
     unsetenv("LINES");
     unsetenv("COLUMNS");
     if (std::getenv("LANG") == nullptr) setenv("LANG", "C.UTF-8", 1);
+    // The programs under test keep no station history in the tester's home unless a test asks.
+    setenv("VARNHOLD_HISTORY", "off", 1);
     for (const std::string& e : env)
       putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;

@@ -1,0 +1,101 @@
+// What the station history keeps of the traffic: frames from the TNC through the dispatch and
+// a typed line, in one station on the virtual clock; then the rows read back from the file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "host/channels/dispatch.h"
+#include "host/core/main_loop.h"
+#include "host/history/history_store.h"
+#include "host/link/process_frame.h"
+#include "platform/input/keys.h"
+#include "tests/host/core/host_rig.h"
+
+namespace vh::test {
+namespace {
+
+std::vector<std::string> Rows(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  std::vector<std::string> out;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string row;
+      for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        const unsigned char* v = sqlite3_column_text(st, i);
+        row += (i ? "|" : "") + std::string(v ? reinterpret_cast<const char*>(v) : "NULL");
+      }
+      out.push_back(row);
+    }
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+ReceivedFrame Frame(char type, char port, char stream, std::string payload) {
+  ReceivedFrame f;
+  f.type = type;
+  f.portByte = port;
+  f.streamByte = stream;
+  f.port = DecodePort(port);
+  f.stream = DecodeStream(stream);
+  f.payload = std::move(payload);
+  return f;
+}
+
+TEST(HistoryRows, EachKindOfTrafficIsKeptAndTransfersAreNot) {
+  HostRig rig;
+  Host& host = rig.host();
+  rig.OpenAndLayOut();
+  host.tncLink = 1;
+  const std::string path = rig.dir / "history.sqlite3";
+  host.history.path = path;
+  StartHistory(host);
+  const auto dispatch = [&](const ReceivedFrame& f) {
+    DispatchFrame(host, f, LookupChannel(host.channels, f.stream, f.port));
+  };
+  dispatch(Frame('S', '1', 'A', "*** CONNECTED to K1ABC"));
+  const int channel = LookupChannel(host.channels, 1, 1);
+  ASSERT_GT(channel, 0);
+  dispatch(Frame('D', '1', 'A', "hello from k1abc\r"));
+  dispatch(Frame('D', '1', 'A', "\x01VH2+Bbinary transfer bytes"));  // a transfer: not kept
+  dispatch(Frame('D', '1', 'A', "half a li"));                       // kept after 2 s
+  dispatch(Frame('M', '1', '0', "KB1MON>CQ <UI>:\rbeacon text"));
+  dispatch(Frame('C', '1', '0', "PACLEN 128\r"));
+  host.link.currentChannel = host.link.keyboardChannel = channel;
+  rig.keys().Text("typed to k1abc");
+  rig.keys().Key(kKeyEnter);
+  RunUntil(
+      host, [&] { return rig.keys().Left() == 0; }, 18 * 5);
+  RunUntil(
+      host, [] { return false; }, 18 * 3);  // the partial line's two seconds
+  dispatch(Frame('S', '1', 'A', "*** DISCONNECTED"));
+  StopHistory(host);
+
+  const std::vector<std::string> lines =
+      Rows(path, "SELECT kind, call, direction, text FROM lines ORDER BY id");
+  const std::vector<std::string> expected = {
+      "link|K1ABC|status|*** CONNECTED to K1ABC",
+      "link|K1ABC|received|hello from k1abc",
+      "monitor||received|(P1) KB1MON>CQ <UI>:",
+      "monitor||received|beacon text",
+      "command||received|PACLEN 128",
+      "link|K1ABC|sent|typed to k1abc",
+      "link|K1ABC|received|half a li",
+      "link|K1ABC|status|*** DISCONNECTED",
+  };
+  EXPECT_EQ(lines, expected);
+  const std::vector<std::string> links =
+      Rows(path, "SELECT call, owner, ended IS NOT NULL, port, stream FROM links");
+  EXPECT_EQ(links, std::vector<std::string>{"K1ABC|terminal|1|1|1"});
+  // The lines of the link name it.
+  EXPECT_EQ(Rows(path, "SELECT count(*) FROM lines WHERE link IS NOT NULL"),
+            std::vector<std::string>{"5"});
+}
+
+}  // namespace
+}  // namespace vh::test
