@@ -8,6 +8,7 @@
 #include "host/history/history_writer.h"
 #include "host/line/tnc_line.h"
 #include "host/link/tnc_hold.h"
+#include "host/screen/screen_layout.h"
 #include "platform/screen/cp437.h"
 
 namespace vh {
@@ -55,6 +56,15 @@ std::string Utf8(std::string_view text) {
       AppendUtf8(out, Cp437ToUnicode(b));
     }
   }
+  return out;
+}
+
+// A UTF-8 text the thread made back into the screen's code page (its own texts are ASCII but
+// for the call, which is too).
+std::string CodePage(const std::string& utf8) {
+  std::string out;
+  for (char c : utf8)
+    out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
   return out;
 }
 
@@ -126,6 +136,14 @@ void PollHistory(Host& host) {
     if (s.partial.empty() || now - s.partialAt < kHistoryPartialMicros) continue;
     if (!s.agw) KeepLine(host, channel, s.partial, HistoryDirection::kReceived);
     s.partial.clear();
+  }
+  for (const HistoryWriter::ChannelLine& line : h.writer->TakeChannelLines()) {
+    // Shown on its Channel, not kept again.
+    const std::string text = CodePage(line.text) + "\r\n";
+    StoreText(host.channels.channels[line.channel].scrollback, text);
+    if (line.channel == host.link.currentChannel) {
+      PrintInWindow(host.platform, host.screen.windows, kReceiveWindow, text);
+    }
   }
   for (const std::string& notice : h.writer->TakeNotices())
     PassingNotice(host, WrapForBox(notice, 60), host.config.MessageDelay);

@@ -89,6 +89,38 @@ std::string HistoryWriter::OffBecause() {
   return off_;
 }
 
+std::vector<HistoryWriter::ChannelLine> HistoryWriter::TakeChannelLines() {
+  std::lock_guard<std::mutex> lock(m_);
+  std::vector<ChannelLine> out;
+  out.swap(channelLines_);
+  return out;
+}
+
+void HistoryWriter::LastContact(const HistoryRow& up) {
+  if (up.call.empty()) return;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT l.started, (SELECT count(*) FROM lines WHERE link = l.id) "
+                         "FROM links l WHERE l.call = ? ORDER BY l.started DESC, l.id DESC "
+                         "LIMIT 1",
+                         -1, &st, nullptr) != SQLITE_OK) {
+    return;
+  }
+  sqlite3_bind_text(st, 1, up.call.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const std::time_t started = sqlite3_column_int64(st, 0);
+    const long long lines = sqlite3_column_int64(st, 1);
+    std::tm tm{};
+    gmtime_r(&started, &tm);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
+    std::lock_guard<std::mutex> lock(m_);
+    channelLines_.push_back({up.channel, "Last contact with " + up.call + " " + when + " UTC, " +
+                                             std::to_string(lines) + " lines"});
+  }
+  sqlite3_finalize(st);
+}
+
 std::vector<std::string> HistoryWriter::TakeNotices() {
   std::lock_guard<std::mutex> lock(m_);
   std::vector<std::string> out;
@@ -238,6 +270,8 @@ int HistoryWriter::Write(const std::vector<HistoryRow>& batch) {
         sqlite3_bind_text(st, 9, r.text.c_str(), -1, SQLITE_TRANSIENT);
         break;
       case HistoryRow::Kind::kLinkUp:
+        // Asked before this link's own row is there; only the terminal's links are told.
+        if (!r.agw) LastContact(r);
         st = up;
         sqlite3_bind_int64(st, 1, r.at);
         sqlite3_bind_int(st, 2, r.port);

@@ -49,6 +49,12 @@ class HistoryWriter {
   std::size_t Waiting();
   std::string OffBecause();  // empty while the history works
   std::vector<std::string> TakeNotices();
+  // Lines for Channels the thread found to say: a station's last contact, as its link comes up.
+  struct ChannelLine {
+    int channel = 0;
+    std::string text;  // UTF-8
+  };
+  std::vector<ChannelLine> TakeChannelLines();
 
  private:
   void Run();
@@ -59,6 +65,8 @@ class HistoryWriter {
   int Write(const std::vector<HistoryRow>& batch);
   void Close();
   void Prune();
+  // "Last contact ... UTC, N lines" for a station whose link comes up, when it was seen before.
+  void LastContact(const HistoryRow& up);
   void Tell(std::string notice);
   void TurnOff(std::string why);
 
@@ -74,6 +82,7 @@ class HistoryWriter {
   std::size_t inFlight_ = 0;  // rows taken for the transaction under way
   std::string off_;
   std::vector<std::string> notices_;
+  std::vector<ChannelLine> channelLines_;
   // The thread's own.
   sqlite3* db_ = nullptr;
   std::map<int, sqlite3_int64> linkIds_;  // the host's link numbers and their rows

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/channels/dispatch.h"
+#include "host/channels/scrollback.h"
 #include "host/core/main_loop.h"
 #include "host/history/history_store.h"
 #include "host/link/process_frame.h"
@@ -74,10 +75,25 @@ TEST(HistoryRows, EachKindOfTrafficIsKeptAndTransfersAreNot) {
   RunUntil(
       host, [] { return false; }, 18 * 3);  // the partial line's two seconds
   dispatch(Frame('S', '1', 'A', "*** DISCONNECTED"));
+  // The same station again: its Channel names the last contact.
+  dispatch(Frame('S', '1', 'A', "*** CONNECTED to K1ABC"));
+  const int again = LookupChannel(host.channels, 1, 1);
+  ASSERT_TRUE(HistoryFlush(host, 5'000'000));
+  RunUntil(
+      host, [] { return false; }, 2);
+  const Scrollback& sb = host.channels.channels[again].scrollback;
+  std::string shown;
+  for (int i = 1; i <= ScrollbackSize(sb); ++i)
+    shown += ScrollbackLine(sb, i) + "|";
+  EXPECT_NE(shown.find("Last contact with K1ABC "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" UTC, 5 lines"), std::string::npos) << shown;
+  dispatch(Frame('S', '1', 'A', "*** DISCONNECTED"));
   StopHistory(host);
 
   const std::vector<std::string> lines =
-      Rows(path, "SELECT kind, call, direction, text FROM lines ORDER BY id");
+      Rows(path,
+           "SELECT kind, call, direction, text FROM lines WHERE link IS NULL OR link = "
+           "(SELECT min(id) FROM links) ORDER BY id");
   const std::vector<std::string> expected = {
       "link|K1ABC|status|*** CONNECTED to K1ABC",
       "link|K1ABC|received|hello from k1abc",
@@ -91,10 +107,10 @@ TEST(HistoryRows, EachKindOfTrafficIsKeptAndTransfersAreNot) {
   EXPECT_EQ(lines, expected);
   const std::vector<std::string> links =
       Rows(path, "SELECT call, owner, ended IS NOT NULL, port, stream FROM links");
-  EXPECT_EQ(links, std::vector<std::string>{"K1ABC|terminal|1|1|1"});
+  EXPECT_EQ(links, (std::vector<std::string>{"K1ABC|terminal|1|1|1", "K1ABC|terminal|1|1|1"}));
   // The lines of the link name it.
   EXPECT_EQ(Rows(path, "SELECT count(*) FROM lines WHERE link IS NOT NULL"),
-            std::vector<std::string>{"5"});
+            std::vector<std::string>{"7"});
 }
 
 }  // namespace
