@@ -10,6 +10,7 @@
 #include "host/commands/hf_modes.h"
 #include "host/core/host.h"
 #include "host/files/binary_transfer.h"
+#include "host/history/watch_words.h"
 #include "host/line/tnc_line.h"
 #include "host/link/command_gate.h"
 #include "host/link/frames.h"
@@ -132,6 +133,7 @@ void Data(Host& host, const ReceivedFrame& f, int channel) {
       StoreScrollback(host, channel, WithoutBells(payload));
       if (host.config.BellFlags & 1) PlayTone(host.platform, 4);
     }
+    if (!AgwOwnsChannel(host, channel)) WatchReceived(host, channel, payload);
     if (channel == host.link.currentChannel) {
       PrintReceived(host, kReceiveWindow, payload);
     } else {
@@ -178,6 +180,7 @@ void Monitored(Host& host, const ReceivedFrame& f, int channel) {
   const int owner = channel == HfChannel(host.channels) ? 0 : channel;
   if (HasCapture(host, owner)) AppendToCapture(host, owner, text + "\r\n");
   StoreScrollback(host, MonitorChannel(host.channels), text);
+  WatchReceived(host, MonitorChannel(host.channels), text);
   if (host.transfers.printingChannel == 0) PrintLive(host, text + "\r\n");
   if (host.screen.layout.monitorTop != 0) {
     const int colours = static_cast<std::uint16_t>(host.config.MonitorColors);

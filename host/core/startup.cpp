@@ -14,6 +14,7 @@
 #include "host/files/command_files.h"
 #include "host/files/menu_bar_def.h"
 #include "host/files/quick_connect.h"
+#include "host/history/watch_words.h"
 #include "host/link/detect_tnc.h"
 #include "host/link/port_check.h"
 #include "host/link/serial_port.h"
@@ -80,6 +81,7 @@ int RunProgram(Host& host) {
     EndScreen(host);
     return 0;
   }
+  LoadWatchWords(host);
   const std::string quickNotice = LoadQuickConnect(*platform.files, host.quickConnect);
   if (!quickNotice.empty()) PassingNotice(host, quickNotice, host.config.MessageDelay);
   SetUpChannels(host);

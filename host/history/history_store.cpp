@@ -130,6 +130,7 @@ void StopHistory(Host& host) {
 
 void PollHistory(Host& host) {
   HistoryState& h = host.history;
+  WatchViewed(host);
   if (!h.writer) return;
   const std::int64_t now = host.platform.clock->Micros();
   for (auto& [channel, s] : h.channels) {

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include "host/history/watch_words.h"
+
 namespace vh {
 
 struct Host;
@@ -46,6 +48,7 @@ struct HistoryState {
   std::map<int, HistoryChannelState> channels;
   int nextLink = 1;
   std::uint64_t toldDropped = 0;  // rows dropped as far as a notice told
+  WatchWords watch;               // HOST.WCH and the last line that held one
   HistoryState();
   ~HistoryState();
   HistoryState(HistoryState&&) noexcept;

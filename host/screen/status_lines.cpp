@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/core/host.h"
+#include "host/history/watch_words.h"
 #include "host/screen/screen_layout.h"
 #include "platform/screen/screen.h"
 
@@ -162,6 +163,11 @@ std::string StatusLine2Text(const Host& host) {
   const int state = host.link.hfState;
   if (state == kHfPacket) {
     Put(line, 1, kPacketHelp);
+    // The last line that held a watch word, until its Channel is viewed.
+    const WatchWords& w = host.history.watch;
+    if (w.lastChannel >= 0) {
+      Put(line, 47, ("WATCH " + w.lastCall + " Ch" + SignedNumber(w.lastChannel)).substr(0, 26));
+    }
   } else {
     Put(line, 1, std::string("P2:") + HfStateName(state));
     PutHfItems(host, line);

@@ -1,0 +1,137 @@
+#include "host/history/watch_words.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/core/host.h"
+#include "host/link/link_ui.h"
+#include "host/screen/screen_layout.h"
+#include "platform/screen/speaker.h"
+#include "platform/sys/dos_error.h"
+
+namespace vh {
+
+namespace {
+
+constexpr std::size_t kMostWords = 200;
+constexpr int kReceivedTone = 4;
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool WordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '/';
+}
+
+// Whether `token` is `word`, or the call `word` with an SSID after it ("-7").
+bool Matches(const std::string& token, const std::string& word) {
+  if (token == word) return true;
+  if (token.size() < word.size() + 2 || token.compare(0, word.size(), word) != 0) return false;
+  if (token[word.size()] != '-' || word.find('-') != std::string::npos) return false;
+  for (std::size_t i = word.size() + 1; i < token.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(token[i]))) return false;
+  }
+  return token.size() - word.size() - 1 <= 2;
+}
+
+// The station a monitored line came from: the call before the first ">".
+std::string MonitoredFrom(std::string_view text) {
+  const std::size_t open = text.find(") ");
+  const std::size_t start = open == std::string_view::npos ? 0 : open + 2;
+  const std::size_t arrow = text.find('>', start);
+  if (arrow == std::string_view::npos || arrow - start > 10) return {};
+  return Upper(text.substr(start, arrow - start));
+}
+
+// The other station of a link, from its Channel's status text ("*** CONNECTED TO K1ABC").
+std::string LinkedCall(const std::string& statusText) {
+  const std::string upper = Upper(statusText);
+  constexpr std::string_view kTo = "CONNECTED TO ";
+  const std::size_t at = upper.find(kTo);
+  if (at == std::string::npos) return {};
+  std::string call = upper.substr(at + kTo.size());
+  call.erase(std::min(call.find_first_of(" ["), call.size()));
+  return call;
+}
+
+}  // namespace
+
+void LoadWatchWords(Host& host) {
+  WatchWords& w = host.history.watch;
+  w.words.clear();
+  std::string name = kWatchFile;
+  const std::size_t slash = host.configName.find_last_of("/\\");
+  if (slash != std::string::npos) name = host.configName.substr(0, slash + 1) + kWatchFile;
+  Files& files = *host.platform.files;
+  if (files.Size(name) > 0 && files.KindOf(name).empty()) {
+    if (const int handle = files.Open(name, FileMode::Input); handle != 0) {
+      std::string line;
+      while (w.words.size() < kMostWords) {
+        const int rc = files.ReadLine(handle, 80, line);
+        std::string word;
+        for (char c : line) {
+          if (c != ' ' && c != '\t' && c != '\r' && c != '\n') word += c;
+        }
+        if (!word.empty()) w.words.push_back(Upper(word));
+        if (rc != kDosOk && rc != kDosBufferTooSmall) break;
+      }
+      files.Close(handle);
+      return;
+    }
+  }
+  // Without the file: the operator's own call, the call after the last blank of StationId.
+  std::string id = FieldText(host.config.StationId);
+  const std::size_t blank = id.find_last_of(' ');
+  if (blank != std::string::npos) id.erase(0, blank + 1);
+  if (!id.empty()) w.words.push_back(Upper(id));
+}
+
+std::string FindWatchWord(const std::vector<std::string>& words, std::string_view text) {
+  if (words.empty()) return {};
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && !WordChar(text[at]))
+      ++at;
+    std::size_t end = at;
+    while (end < text.size() && WordChar(text[end]))
+      ++end;
+    if (end > at) {
+      const std::string token = Upper(text.substr(at, end - at));
+      for (const std::string& word : words) {
+        if (Matches(token, word)) return word;
+      }
+    }
+    at = end;
+  }
+  return {};
+}
+
+void WatchReceived(Host& host, int channel, std::string_view text) {
+  WatchWords& w = host.history.watch;
+  if (FindWatchWord(w.words, text).empty()) return;
+  // The received-data bell rang already when it is on.
+  if ((host.config.BellFlags & 1) == 0 || channel == MonitorChannel(host.channels)) {
+    PlayTone(host.platform, kReceivedTone);
+  }
+  if (host.screen.layout.activityRow != 0) MarkActivity(host, channel);
+  std::string call = channel == MonitorChannel(host.channels)
+                         ? MonitoredFrom(text)
+                         : LinkedCall(host.channels.channels[channel].statusText);
+  w.lastCall = call.empty() ? "?" : call;
+  w.lastChannel = channel;
+  LinkRedrawStatus(host);
+}
+
+void WatchViewed(Host& host) {
+  WatchWords& w = host.history.watch;
+  if (w.lastChannel < 0 || host.link.currentChannel != w.lastChannel) return;
+  w.lastChannel = -1;
+  w.lastCall.clear();
+  LinkRedrawStatus(host);
+}
+
+}  // namespace vh
