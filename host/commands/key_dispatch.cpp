@@ -19,6 +19,7 @@
 #include "host/files/binary_transfer.h"
 #include "host/files/buffer_files.h"
 #include "host/files/text_upload.h"
+#include "host/history/history_search.h"
 #include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/link_ui.h"
@@ -152,6 +153,9 @@ int DispatchKey(Host& host, int key) {
       break;
     case FunctionKey(2):
       ConnectOnPort(host, 2, "");
+      break;
+    case AltFunctionKey(2):
+      SearchHistoryCommand(host);
       break;
     case FunctionKey(3):
       if (hfKeyboard) {

@@ -13,6 +13,7 @@
 #include "host/files/binary_sender.h"
 #include "host/files/file_editing.h"
 #include "host/files/text_upload.h"
+#include "host/history/history_search.h"
 #include "host/link/tnc_hold.h"
 #include "platform/sys/memory.h"
 #include "platform/ui/dialogs.h"
@@ -68,6 +69,12 @@ bool FileMenuCommand(Host& host, const MenuChoice& choice) {
       return true;
     case 8:
       ToggleCapture(host);
+      return true;
+    case 12:
+      SearchHistoryCommand(host);
+      return true;
+    case 13:
+      EditWatchWordsCommand(host);
       return true;
     default:
       return false;

@@ -104,8 +104,11 @@ std::optional<std::pair<TextPos, TextPos>> Block(const Session& s) {
 std::string StatusText(const Session& s, bool compact) {
   const std::string line = std::to_string(s.cursor.line + 1);
   const std::string col = std::to_string(s.cursor.col + 1);
-  if (compact) return "Ln " + line + " Col " + col + (s.insert ? " Ins" : " Ovr");
-  return "Line " + line + "  Col " + col + (s.insert ? "  Insert" : "  Overwrite");
+  if (compact) {
+    return "Ln " + line + " Col " + col + (s.request.readOnly ? " RO" : s.insert ? " Ins" : " Ovr");
+  }
+  const char* mode = s.request.readOnly ? "  Read only" : s.insert ? "  Insert" : "  Overwrite";
+  return "Line " + line + "  Col " + col + mode;
 }
 
 // The top row: the title from the left, the status up to one blank before the right edge.
@@ -397,6 +400,10 @@ void HandleKey(Session& s, const InputEvent& e) {
   }
   // Edits other than the block's own commands unmark it: its ends would no longer hold.
   TextPos& c = s.cursor;
+  if (s.request.readOnly && key != kKeyCtrlIns && key != kKeyCtrlF && key != FunctionKey(3) &&
+      key != FunctionKey(1)) {
+    return;
+  }
   if (key >= 32 && key <= 255) {
     s.anchor.reset();
     const char ch = static_cast<char>(key);

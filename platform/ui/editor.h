@@ -31,6 +31,8 @@ struct EditorRequest {
   // Where copied and cut blocks go and Shift+Ins takes them from; the caller may keep one
   // across editing sessions. Null: the session keeps its own.
   std::vector<std::string>* clipboard = nullptr;
+  // A text to read, not to change: moving, marking, copying, finding and help only.
+  bool readOnly = false;
 };
 
 struct EditorResult {
