@@ -475,6 +475,27 @@ TEST(Editor, HelpListsTheKeys) {
   }
 }
 
+// Read only: every key that would change the text does nothing; moving, marking, copying and
+// finding still work, and the title row says so.
+TEST(Editor, ReadOnlyTakesNoChangeButMovesCopiesAndFinds) {
+  std::vector<std::string> clipboard{"pasted"};
+  EditorRequest request = SmallArea();
+  request.readOnly = true;
+  request.clipboard = &clipboard;
+  EditorRig r;
+  Lines lines{"one two", "three", "four"};
+  const Lines before = lines;
+  const std::vector<InputEvent> keys =
+      Script({"typed", kKeyEnter, kKeyBackspace, kKeyDel, kKeyTab, Shift(kKeyIns), kCtrlY, kCtrlN,
+              kKeyDown, Shift(kKeyEnd), kKeyCtrlIns, kCtrlF, "four", kKeyEnter});
+  const EditorResult result = r.Run(lines, keys, request);
+  EXPECT_FALSE(result.changed);
+  EXPECT_EQ(lines, before);
+  EXPECT_EQ(clipboard, Lines{"three"});                                   // the block was copied
+  EXPECT_NE(r.Shown(1).find("Line 3"), std::string::npos) << r.Shown(1);  // found
+  EXPECT_NE(r.Shown(1).find("Read only"), std::string::npos) << r.Shown(1);
+}
+
 TEST(Editor, ClipboardOutlivesTheSession) {
   std::vector<std::string> clipboard;
   EditorRequest request = SmallArea();
