@@ -27,7 +27,7 @@ install(CODE "
       message(FATAL_ERROR \"cannot strip ${VH_HOST_NAME}\")
     endif()
   endif()")
-install(TARGETS rigprep tncsim cfgtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS rigprep tncsim cfgtool varnhold-history RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VH_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Debian wants the copyright notice and a compressed changelog beside every package's files.
@@ -54,7 +54,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The library dependencies (libc, libstdc++, ncurses) as dpkg-shlibdeps reads them off the
+# The library dependencies (libc, libstdc++, ncurses, SQLite) as dpkg-shlibdeps reads them off the
 # binaries, so they match the machine the package was built on.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The long description: CPack indents it and writes the empty line as " ." itself.
@@ -65,7 +65,9 @@ channel with a scrollback buffer, monitored traffic, the HF modes of the
 second port, captures, printing, text uploads and binary file transfers.
 
 The package also holds rigprep, the set-up program that writes the
-configuration, cfgtool, which shows and edits it from the shell, and tncsim,
-a simulated TNC on a pseudo-terminal for trying the program without a radio.")
+configuration, cfgtool, which shows and edits it from the shell, tncsim,
+a simulated TNC on a pseudo-terminal for trying the program without a radio,
+and varnhold-history, which searches, exports and prunes the station history
+from the shell.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

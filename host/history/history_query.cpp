@@ -24,7 +24,8 @@ std::vector<std::string> Words(std::string_view text) {
 
 bool UsesTheSyntax(std::string_view text, const std::vector<std::string>& words) {
   for (char c : text) {
-    if (c == '"' || c == '*' || c == '^' || c == '(' || c == ')' || c == ':' || c == '+') {
+    // ':' and '+' stay plain: "14:30" is a time far more often than a column filter.
+    if (c == '"' || c == '*' || c == '^' || c == '(' || c == ')') {
       return true;
     }
   }

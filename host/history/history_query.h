@@ -14,8 +14,9 @@ std::string HistoryPath(const char* (*env)(const char*));
 
 // The FTS5 MATCH expression for what was typed. Plain words (letters, digits, and anything but
 // FTS5's own syntax) are each quoted, so every one must appear as a word, in any case and in
-// any order; a text that uses the syntax itself (double quotes, *, ^, parentheses, a column
-// filter, AND, OR, NOT, NEAR) goes as it was typed, and the database may refuse it. Empty for a
+// any order ("14:30" is the phrase of 14 and 30); a text that uses the syntax itself (double
+// quotes, *, ^, parentheses, AND, OR, NOT, NEAR) goes as it was typed, and the database may
+// refuse it. Empty for a
 // text without words.
 std::string HistoryMatchQuery(std::string_view typed);
 

@@ -93,7 +93,7 @@ bool SearchHistory(const std::string& path, const std::string& typed, int limit,
       db,
       "SELECT l.id, l.at, coalesce(l.link, 0), l.channel, l.call, "
       "snippet(lines_fts, 0, '[', ']', '...', 8) FROM lines_fts JOIN lines l ON "
-      "l.id = lines_fts.rowid WHERE lines_fts MATCH ? ORDER BY l.at DESC, l.id DESC LIMIT ?",
+      "l.id = lines_fts.rowid WHERE lines_fts MATCH ? ORDER BY lines_fts.rowid DESC LIMIT ?",
       -1, &st, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_bind_text(st, 1, match.c_str(), -1, SQLITE_TRANSIENT);

@@ -20,7 +20,8 @@ struct HistoryHit {
   std::string piece;  // a part of the line, the match between [ and ]
 };
 
-// The lines that match what was typed (history_query.h), newest first, at most `limit`.
+// The lines that match what was typed (history_query.h), newest first (in the order they were
+// kept: the index then stops at `limit` instead of sorting every match), at most `limit`.
 // False with `error` set for a query the index refuses or a file that cannot be read.
 bool SearchHistory(const std::string& path, const std::string& typed, int limit,
                    std::vector<HistoryHit>& hits, std::string& error);

@@ -313,12 +313,18 @@ void HistoryWriter::Prune() {
   const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr)) - keepDays_ * 86400LL;
   sqlite3_stmt* lines = nullptr;
   sqlite3_stmt* links = nullptr;
-  sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  sqlite3_prepare_v2(db_, "DELETE FROM lines WHERE at < ?", -1, &lines, nullptr);
-  sqlite3_prepare_v2(db_, "DELETE FROM links WHERE coalesce(ended, started) < ?", -1, &links,
-                     nullptr);
-  int rc = SQLITE_OK;
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return;
+  rc = sqlite3_prepare_v2(db_, "DELETE FROM lines WHERE at < ?", -1, &lines, nullptr);
+  // A link that still has lines stays, so that no line names a link that is gone.
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_prepare_v2(db_,
+                            "DELETE FROM links WHERE coalesce(ended, started) < ? AND NOT EXISTS "
+                            "(SELECT 1 FROM lines WHERE lines.link = links.id)",
+                            -1, &links, nullptr);
+  }
   for (sqlite3_stmt* st : {lines, links}) {
+    if (st == nullptr) continue;
     sqlite3_bind_int64(st, 1, before);
     if (rc == SQLITE_OK && sqlite3_step(st) != SQLITE_DONE) rc = sqlite3_errcode(db_);
     sqlite3_finalize(st);

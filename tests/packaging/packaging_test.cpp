@@ -79,8 +79,11 @@ struct Program {
 };
 
 const std::vector<Program>& Programs() {
-  static const std::vector<Program> programs = {
-      {"host", kHostName}, {"rigprep", "rigprep"}, {"tncsim", "tncsim"}, {"cfgtool", "cfgtool"}};
+  static const std::vector<Program> programs = {{"host", kHostName},
+                                                {"rigprep", "rigprep"},
+                                                {"tncsim", "tncsim"},
+                                                {"cfgtool", "cfgtool"},
+                                                {"varnhold-history", "varnhold-history"}};
   return programs;
 }
 

@@ -41,6 +41,7 @@ TEST(HistoryMatchQuery, PlainWordsAreQuotedTheSyntaxGoesAsTyped) {
       {"hello", "\"hello\""},
       {"  field   day ", "\"field\" \"day\""},
       {"W1AW-7", "\"W1AW-7\""},
+      {"at 14:30", "\"at\" \"14:30\""},
       {"\"field day\"", "\"field day\""},
       {"rig*", "rig*"},
       {"beacon OR cq", "beacon OR cq"},
