@@ -13,6 +13,7 @@
 #include "host/link/process_frame.h"
 #include "platform/input/keys.h"
 #include "tests/host/core/host_rig.h"
+#include "tools/tncsim/control.h"
 
 namespace vh::test {
 namespace {
@@ -111,6 +112,37 @@ TEST(HistoryRows, EachKindOfTrafficIsKeptAndTransfersAreNot) {
   // The lines of the link name it.
   EXPECT_EQ(Rows(path, "SELECT count(*) FROM lines WHERE link IS NOT NULL"),
             std::vector<std::string>{"7"});
+}
+
+}  // namespace
+}  // namespace vh::test
+
+namespace vh::test {
+namespace {
+
+// A burst of lines through the real receive path, as a fast line delivers them: every one kept.
+TEST(HistoryRows, ABurstOfLinesIsKeptWhole) {
+  HostRig rig;
+  Host& host = rig.host();
+  rig.OpenAndLayOut();
+  host.tncLink = 1;
+  const std::string path = rig.dir / "burst.sqlite3";
+  host.history.path = path;
+  StartHistory(host);
+  for (int first = 0; first < 300; first += 100) {
+    std::string command = "raw tnc1 ";
+    for (int n = first; n < first + 100; ++n) {
+      char line[40];
+      std::snprintf(line, sizeof line, "\\xC0D10L%06d x\\r\\xC0", n);
+      command += line;
+    }
+    EXPECT_EQ(tncsim::RunControlCommand(rig.station.sim, command), "OK\n");
+  }
+  RunUntil(
+      host, [] { return false; }, 18 * 10);
+  StopHistory(host);
+  EXPECT_EQ(Rows(path, "SELECT count(*) FROM lines WHERE text LIKE 'L%'"),
+            std::vector<std::string>{"300"});
 }
 
 }  // namespace
