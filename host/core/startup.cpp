@@ -82,6 +82,9 @@ int RunProgram(Host& host) {
     return 0;
   }
   LoadWatchWords(host);
+  // From the start: the TNC's answers during its set-up, and what comes before the main loop
+  // runs, are kept too (the writer is a thread of its own: nothing here waits for it).
+  StartHistory(host);
   const std::string quickNotice = LoadQuickConnect(*platform.files, host.quickConnect);
   if (!quickNotice.empty()) PassingNotice(host, quickNotice, host.config.MessageDelay);
   SetUpChannels(host);
@@ -105,7 +108,6 @@ int RunProgram(Host& host) {
   SendMaxusers(host);
   if (platform.files->Exists(kStartCommandFile)) SendCommandFileByName(host, kStartCommandFile);
   StartAgwServer(host);
-  StartHistory(host);
   host.transmit.pendingKey = kKeyRedraw;
   RunMainLoop(host);
   return 0;
