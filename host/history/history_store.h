@@ -28,7 +28,7 @@ struct Host;
 class HistoryWriter;
 
 inline constexpr std::size_t kHistoryQueueBound = 200000;  // rows waiting for the disk
-inline constexpr int kHistoryCommitsPerSecond = 4;
+inline constexpr int kHistoryCommitsPerSecond = 1;
 inline constexpr std::int64_t kHistoryPartialMicros = 2'000'000;  // a partial line waits this long
 
 enum class HistoryDirection { kReceived, kSent, kStatus };

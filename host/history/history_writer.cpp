@@ -12,12 +12,13 @@
 #include <filesystem>
 
 #include "host/history/history_schema.h"
+#include "host/history/history_store.h"
 
 namespace vh {
 
 namespace {
 
-constexpr auto kPause = std::chrono::milliseconds(1000 / 4);
+constexpr auto kPause = std::chrono::milliseconds(1000 / kHistoryCommitsPerSecond);
 constexpr int kBusyMillis = 50;
 
 bool Corrupt(int rc) {
@@ -204,7 +205,10 @@ bool HistoryWriter::Open() {
       return false;
     }
     if (rc == SQLITE_OK) {
-      rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+      // In WAL mode NORMAL syncs at checkpoints only: a killed program loses nothing it
+      // committed (the journal is in the system's cache), and each commit costs no fsync.
+      rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                        nullptr);
     }
     if (rc == SQLITE_OK && version < kHistorySchemaVersion) {
       const std::string setUp = std::string("BEGIN IMMEDIATE;") + kHistorySchema +
