@@ -107,8 +107,7 @@ void IncomingLink(Host& host, const ReceivedFrame& f) {
   if (at == std::string::npos || host.channels.channelMap[f.stream][f.port] != 0) return;
   const int client = CallersClient(host);
   if (client == 0) return;
-  std::string call = upper.substr(at + 17);
-  call.erase(std::min(call.find_first_of(" \r\n["), call.size()));
+  const std::string call = LinkReportCall(f.payload);
   if (call.empty()) return;
   AgwLink& l = host.agw.links.emplace_back();
   l.client = client;

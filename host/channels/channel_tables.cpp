@@ -1,5 +1,8 @@
 #include "host/channels/channel_tables.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "config/config_limits.h"
 
 namespace vh {
@@ -17,6 +20,18 @@ int HighestFreeStream(const ChannelTables& tables, int port) {
     if (tables.channelMap[stream][port] == 0) return stream;
   }
   return 0;
+}
+
+std::string LinkReportCall(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  constexpr std::string_view kTo = "CONNECTED TO ";
+  const std::size_t at = upper.find(kTo);
+  if (at == std::string::npos) return {};
+  std::string call = upper.substr(at + kTo.size());
+  call.erase(std::min(call.find_first_of(" \r\n["), call.size()));
+  return call;
 }
 
 void ReserveForConnect(ChannelTables& tables, LinkState& link, int channel, int port, int stream,

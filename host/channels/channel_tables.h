@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config.h"
@@ -103,6 +104,10 @@ int LookupChannel(const ChannelTables& tables, int stream, int port);
 
 // Makes a Channel free: no port, stream "0", empty status text. The map is not touched.
 void FreeChannel(Channel& channel);
+
+// The other station a link report names: the word after "CONNECTED TO" (any case), upper case;
+// empty when the text names none.
+std::string LinkReportCall(std::string_view text);
 
 // The highest free stream of a port, counting down from the run's maximum users; 0 when none.
 int HighestFreeStream(const ChannelTables& tables, int port);

@@ -101,16 +101,6 @@ bool HfReport(Host& host, const std::string& text, const std::string& upper) {
   return notice;
 }
 
-// The other station of a link report: the word after "*** CONNECTED TO".
-std::string LinkCall(const std::string& upper) {
-  constexpr std::string_view kConnected = "*** CONNECTED TO ";
-  const std::size_t at = upper.find(kConnected);
-  if (at == std::string::npos) return {};
-  std::string call = upper.substr(at + kConnected.size());
-  call.erase(std::min(call.find_first_of(" \r\n["), call.size()));
-  return call;
-}
-
 // A connected Channel's status text; a link an AGW client owns says so wherever it is shown.
 std::string ConnectedText(const Host& host, const ReceivedFrame& f, const std::string& upper) {
   if (f.port < 1 || !AgwOwnsStream(host, f.port, f.stream)) return upper;
@@ -188,7 +178,7 @@ void DispatchLinkStatus(Host& host, const ReceivedFrame& f, int channel) {
       if (!HfReport(host, text, upper)) return;
     } else if (Contains(upper, "*** CONNECTED TO")) {
       if (!PacketConnected(host, f, text, channel)) return;
-      HistoryLinkUp(host, channel, f.port, f.stream, LinkCall(upper), client);
+      HistoryLinkUp(host, channel, f.port, f.stream, LinkReportCall(upper), client);
       HistoryText(host, channel, text + "\r\n", HistoryDirection::kStatus);
     } else if (Contains(text, "*** DISCONNECTED")) {
       HistoryText(host, channel, text + "\r\n", HistoryDirection::kStatus);

@@ -10,7 +10,6 @@
 #include "host/history/watch_words.h"
 #include "host/line/tnc_line.h"
 #include "host/link/tnc_hold.h"
-#include "platform/screen/cp437.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/editor.h"
 
@@ -33,36 +32,6 @@ std::string When(std::int64_t at, const char* format) {
   char text[32];
   std::strftime(text, sizeof text, format, &tm);
   return text;
-}
-
-// UTF-8 back into the screen's code page; what it has no glyph for shows as "?".
-std::string CodePage(const std::string& utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t c = b;
-    std::size_t n = 1;
-    if (b >= 0xF0) {
-      n = 4;
-      c = b & 0x07;
-    } else if (b >= 0xE0) {
-      n = 3;
-      c = b & 0x0F;
-    } else if (b >= 0xC0) {
-      n = 2;
-      c = b & 0x1F;
-    }
-    for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k)
-      c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += n;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      const int byte = UnicodeToCp437(c);
-      out += byte >= 0 ? static_cast<char>(byte) : '?';
-    }
-  }
-  return out;
 }
 
 sqlite3* OpenReadOnly(const std::string& path, std::string& error) {
@@ -105,7 +74,7 @@ bool SearchHistory(const std::string& path, const std::string& typed, int limit,
       h.link = sqlite3_column_int64(st, 2);
       h.channel = sqlite3_column_int(st, 3);
       h.call = Column(st, 4);
-      h.piece = CodePage(Column(st, 5));
+      h.piece = HistoryCodePage(Column(st, 5));
       hits.push_back(std::move(h));
     }
   }
@@ -149,7 +118,8 @@ std::vector<std::string> HistoryConversation(const std::string& path, const Hist
   while (sqlite3_step(st) == SQLITE_ROW) {
     const std::string direction = Column(st, 1);
     const char* mark = direction == "sent" ? " < " : direction == "status" ? " * " : " > ";
-    out.push_back(When(sqlite3_column_int64(st, 0), "%H:%M:%S") + mark + CodePage(Column(st, 2)));
+    out.push_back(When(sqlite3_column_int64(st, 0), "%H:%M:%S") + mark +
+                  HistoryCodePage(Column(st, 2)));
   }
   sqlite3_finalize(st);
   sqlite3_close(db);

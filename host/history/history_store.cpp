@@ -59,15 +59,6 @@ std::string Utf8(std::string_view text) {
   return out;
 }
 
-// A UTF-8 text the thread made back into the screen's code page (its own texts are ASCII but
-// for the call, which is too).
-std::string CodePage(const std::string& utf8) {
-  std::string out;
-  for (char c : utf8)
-    out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-  return out;
-}
-
 const char* DirectionText(HistoryDirection d) {
   switch (d) {
     case HistoryDirection::kReceived:
@@ -106,6 +97,36 @@ void KeepLine(Host& host, int channel, const std::string& line, HistoryDirection
 
 }  // namespace
 
+// UTF-8 back into the screen's code page; what it has no glyph for shows as "?".
+std::string HistoryCodePage(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    char32_t c = b;
+    std::size_t n = 1;
+    if (b >= 0xF0) {
+      n = 4;
+      c = b & 0x07;
+    } else if (b >= 0xE0) {
+      n = 3;
+      c = b & 0x0F;
+    } else if (b >= 0xC0) {
+      n = 2;
+      c = b & 0x1F;
+    }
+    for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k)
+      c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += n;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      const int byte = UnicodeToCp437(c);
+      out += byte >= 0 ? static_cast<char>(byte) : '?';
+    }
+  }
+  return out;
+}
+
 HistoryState::HistoryState() = default;
 HistoryState::~HistoryState() = default;
 HistoryState::HistoryState(HistoryState&&) noexcept = default;
@@ -140,7 +161,7 @@ void PollHistory(Host& host) {
   }
   for (const HistoryWriter::ChannelLine& line : h.writer->TakeChannelLines()) {
     // Shown on its Channel, not kept again.
-    const std::string text = CodePage(line.text) + "\r\n";
+    const std::string text = HistoryCodePage(line.text) + "\r\n";
     StoreText(host.channels.channels[line.channel].scrollback, text);
     if (line.channel == host.link.currentChannel) {
       PrintInWindow(host.platform, host.screen.windows, kReceiveWindow, text);

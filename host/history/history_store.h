@@ -72,6 +72,9 @@ void HistoryLinkUp(Host& host, int channel, int port, int stream, const std::str
                    bool agw);
 void HistoryLinkDown(Host& host, int channel);
 
+// The database's UTF-8 text back in the screen's code page; what it has no glyph for is "?".
+std::string HistoryCodePage(const std::string& utf8);
+
 // What the writer has committed and dropped so far, and why it is off (empty while on).
 struct HistoryFigures {
   std::uint64_t committed = 0;

@@ -47,17 +47,6 @@ std::string MonitoredFrom(std::string_view text) {
   return Upper(text.substr(start, arrow - start));
 }
 
-// The other station of a link, from its Channel's status text ("*** CONNECTED TO K1ABC").
-std::string LinkedCall(const std::string& statusText) {
-  const std::string upper = Upper(statusText);
-  constexpr std::string_view kTo = "CONNECTED TO ";
-  const std::size_t at = upper.find(kTo);
-  if (at == std::string::npos) return {};
-  std::string call = upper.substr(at + kTo.size());
-  call.erase(std::min(call.find_first_of(" ["), call.size()));
-  return call;
-}
-
 }  // namespace
 
 void LoadWatchWords(Host& host) {
@@ -120,7 +109,7 @@ void WatchReceived(Host& host, int channel, std::string_view text) {
   if (host.screen.layout.activityRow != 0) MarkActivity(host, channel);
   std::string call = channel == MonitorChannel(host.channels)
                          ? MonitoredFrom(text)
-                         : LinkedCall(host.channels.channels[channel].statusText);
+                         : LinkReportCall(host.channels.channels[channel].statusText);
   w.lastCall = call.empty() ? "?" : call;
   w.lastChannel = channel;
   LinkRedrawStatus(host);

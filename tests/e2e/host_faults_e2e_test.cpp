@@ -42,27 +42,8 @@ bool Gone(PtyTerminal& term, const std::string& text) {
   return term.WaitUntil([&] { return term.Screen().find(text) == std::string::npos; }, 30000);
 }
 
-// Removes a path when it goes out of scope.
-// The simulator with its control socket (in /tmp: a socket path has to be short) and a scratch
-// directory holding the configuration, as the current directory.
-struct Station {
-  explicit Station(const char* name)
-      : dir(name),
-        cwd(dir.path()),
-        tnc(dir / "tnc"),
-        control{"/tmp/vh-" + std::string(name) + "-" + std::to_string(getpid()) + ".sock"} {
-    sim.pid = Spawn({Bin("tncsim"), "--clock", "now", "--start", "command", "--tnc", tnc,
-                     "--control", control.path});
-  }
-  ScratchDir dir;
-  ScopedCurrentDir cwd;
-  std::string tnc;
-  RemovedAtEnd control;
-  StoppedAtEnd sim{-1};
-};
-
 TEST(HostFaultsE2e, HangUpSignalWithTheTerminalStillThereGivesItBack) {
-  Station st("hup");
+  SimStation st("hup");
   ASSERT_GT(st.sim.pid, 0);
   ASSERT_TRUE(WaitForPath(st.tnc));
   ASSERT_EQ(WriteTestConfig(st.dir / "VH2PLUS.CFG"), 0);
@@ -80,7 +61,7 @@ TEST(HostFaultsE2e, HangUpSignalWithTheTerminalStillThereGivesItBack) {
 }
 
 TEST(HostFaultsE2e, SaveUnderAFileSizeLimitFailsAndTheProgramGoesOn) {
-  Station st("fsize");
+  SimStation st("fsize");
   ASSERT_GT(st.sim.pid, 0);
   ASSERT_TRUE(WaitForPath(st.tnc));
   const std::string config = st.dir / "VH2PLUS.CFG";
@@ -107,7 +88,7 @@ TEST(HostFaultsE2e, SaveUnderAFileSizeLimitFailsAndTheProgramGoesOn) {
 }
 
 TEST(HostFaultsE2e, DeviceGoneInTheMiddleOfAFrameIsReportedAndTheRunEndsCleanly) {
-  Station st("gone");
+  SimStation st("gone");
   ASSERT_GT(st.sim.pid, 0);
   ASSERT_TRUE(WaitForPath(st.tnc));
   ASSERT_EQ(WriteTestConfig(st.dir / "VH2PLUS.CFG"), 0);
@@ -130,7 +111,7 @@ TEST(HostFaultsE2e, DeviceGoneInTheMiddleOfAFrameIsReportedAndTheRunEndsCleanly)
 }
 
 TEST(HostFaultsE2e, EscapeSequencesInEveryFrameTypeStayGlyphs) {
-  Station st("escapes");
+  SimStation st("escapes");
   ASSERT_GT(st.sim.pid, 0);
   ASSERT_TRUE(WaitForPath(st.tnc));
   ASSERT_EQ(WriteTestConfig(st.dir / "VH2PLUS.CFG"), 0);

@@ -14,23 +14,6 @@
 namespace vh::test {
 namespace {
 
-struct LineStation {
-  explicit LineStation(const char* name)
-      : dir(name),
-        cwd(dir.path()),
-        tnc(dir / "tnc"),
-        control{"/tmp/vh-" + std::string(name) + "-" + std::to_string(getpid()) + ".sock"} {
-    sim.pid = Spawn({Bin("tncsim"), "--clock", "now", "--start", "command", "--tnc", tnc,
-                     "--control", control.path});
-  }
-  std::string Say(const std::string& command) { return Control(control.path, command); }
-  ScratchDir dir;
-  ScopedCurrentDir cwd;
-  std::string tnc;
-  RemovedAtEnd control;
-  StoppedAtEnd sim{-1};
-};
-
 // Status line 1 (the row that starts "Channel:" or "Command Channel"), columns 75 to 78.
 std::string FlowField(PtyTerminal& term) {
   for (int row = 1; row <= 25; ++row) {
@@ -66,7 +49,7 @@ void Exit(PtyTerminal& term) {
 }
 
 TEST(HostLineE2e, AReplugWhileConnectedKeepsTheLinkAndTextFlowsAgain) {
-  LineStation st("line-keep");
+  SimStation st("line-keep");
   ASSERT_GT(st.sim.pid, 0);
   ASSERT_TRUE(WaitForPath(st.tnc));
   ASSERT_EQ(WriteTestConfig(st.dir / "VH2PLUS.CFG"), 0);
@@ -101,7 +84,7 @@ TEST(HostLineE2e, AReplugWhileConnectedKeepsTheLinkAndTextFlowsAgain) {
 }
 
 TEST(HostLineE2e, AReplugWhileIdleAndAPowerCycleAreEachTakenUp) {
-  LineStation st("line-cycle");
+  SimStation st("line-cycle");
   ASSERT_GT(st.sim.pid, 0);
   ASSERT_TRUE(WaitForPath(st.tnc));
   ASSERT_EQ(WriteTestConfig(st.dir / "VH2PLUS.CFG"), 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/pty_terminal.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vh::test {
 
@@ -46,6 +47,26 @@ struct StoppedAtEnd {
 struct RemovedAtEnd {
   std::string path;
   ~RemovedAtEnd() { unlink(path.c_str()); }
+};
+
+// The simulator in command mode with its control socket (in /tmp: a socket path has to be
+// short) and a scratch directory holding the configuration, as the current directory.
+struct SimStation {
+  explicit SimStation(const char* name)
+      : dir(name),
+        cwd(dir.path()),
+        tnc(dir / "tnc"),
+        control{"/tmp/vh-" + std::string(name) + "-" + std::to_string(getpid()) + ".sock"} {
+    sim.pid = Spawn({Bin("tncsim"), "--clock", "now", "--start", "command", "--tnc", tnc,
+                     "--control", control.path});
+  }
+  // One control command; its answer.
+  std::string Say(const std::string& command) { return Control(control.path, command); }
+  ScratchDir dir;
+  ScopedCurrentDir cwd;
+  std::string tnc;
+  RemovedAtEnd control;
+  StoppedAtEnd sim{-1};
 };
 
 }  // namespace vh::test

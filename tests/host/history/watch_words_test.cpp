@@ -40,14 +40,10 @@ TEST(WatchWords, WholeWordsInAnyCaseAndCallsWithAnSsid) {
   }
 }
 
-ReceivedFrame Frame(char type, char port, char stream, std::string payload) {
+// A frame as the splitter hands it on, decoded by the program's own decoder.
+ReceivedFrame Frame(char type, char port, char stream, const std::string& payload) {
   ReceivedFrame f;
-  f.type = type;
-  f.portByte = port;
-  f.streamByte = stream;
-  f.port = DecodePort(port);
-  f.stream = DecodeStream(stream);
-  f.payload = std::move(payload);
+  EXPECT_TRUE(DecodeFrame(std::string{type, port, stream} + payload, f));
   return f;
 }
 
