@@ -49,6 +49,9 @@ void Fill(const std::string& path, long lines) {
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
+  // Indexed in one go, which the terminal's writer does a line at a time.
+  sqlite3_exec(db, "INSERT INTO lines_fts(lines_fts) VALUES ('rebuild')", nullptr, nullptr,
+               nullptr);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);
 }

@@ -23,15 +23,18 @@
 //     link      INTEGER  links.id, NULL off a link
 //     text      TEXT     the line as the screen shows it, in UTF-8 (from code page 437)
 //
-//   lines_fts       FTS5 index of lines.text (external content, kept by triggers)
+//   lines_fts       FTS5 index of lines.text (external content): every writer of lines adds
+//                   the row's text to it in the same transaction (an insert trigger tripled
+//                   the cost of each line); a trigger takes it out when a line is deleted
 //
 // PRAGMA user_version holds kHistorySchemaVersion. A database of a higher version is a newer
-// program's: never written, never moved.
+// program's: never written, never moved. Version 1 indexed its lines by a trigger, dropped on
+// the way to version 2.
 #pragma once
 
 namespace vh {
 
-inline constexpr int kHistorySchemaVersion = 1;
+inline constexpr int kHistorySchemaVersion = 2;
 
 // Creates what is missing; safe on a database of this version.
 inline constexpr const char* kHistorySchema = R"sql(
@@ -62,9 +65,7 @@ CREATE INDEX IF NOT EXISTS lines_at ON lines(at);
 CREATE INDEX IF NOT EXISTS lines_call ON lines(call, at);
 CREATE INDEX IF NOT EXISTS lines_link ON lines(link);
 CREATE VIRTUAL TABLE IF NOT EXISTS lines_fts USING fts5(text, content='lines', content_rowid='id');
-CREATE TRIGGER IF NOT EXISTS lines_ai AFTER INSERT ON lines BEGIN
-  INSERT INTO lines_fts(rowid, text) VALUES (new.id, new.text);
-END;
+DROP TRIGGER IF EXISTS lines_ai;
 CREATE TRIGGER IF NOT EXISTS lines_ad AFTER DELETE ON lines BEGIN
   INSERT INTO lines_fts(lines_fts, rowid, text) VALUES ('delete', old.id, old.text);
 END;

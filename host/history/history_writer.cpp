@@ -58,15 +58,19 @@ HistoryWriter::~HistoryWriter() {
 }
 
 bool HistoryWriter::Push(HistoryRow row) {
+  bool first = false;
   {
     std::lock_guard<std::mutex> lock(m_);
     if (!off_.empty() || queue_.size() >= bound_) {
       if (off_.empty()) ++dropped_;
       return false;
     }
+    first = queue_.empty();
     queue_.push_back(std::move(row));
   }
-  cv_.notify_one();
+  // Only the first row of a batch can be the one the writer waits for; waking it for every
+  // row cost a thread switch a line.
+  if (first) cv_.notify_one();
   return true;
 }
 
@@ -236,12 +240,17 @@ int HistoryWriter::Write(const std::vector<HistoryRow>& batch) {
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return rc;
   sqlite3_stmt* line = nullptr;
+  sqlite3_stmt* index = nullptr;
   sqlite3_stmt* up = nullptr;
   sqlite3_stmt* down = nullptr;
   rc = sqlite3_prepare_v2(db_,
                           "INSERT INTO lines(at, port, stream, channel, kind, call, direction, "
                           "link, text) VALUES (?,?,?,?,?,?,?,?,?)",
                           -1, &line, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_prepare_v2(db_, "INSERT INTO lines_fts(rowid, text) VALUES (?,?)", -1, &index,
+                            nullptr);
+  }
   if (rc == SQLITE_OK) {
     rc = sqlite3_prepare_v2(db_,
                             "INSERT INTO links(started, port, stream, channel, call, owner) "
@@ -295,12 +304,20 @@ int HistoryWriter::Write(const std::vector<HistoryRow>& batch) {
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    if (rc == SQLITE_OK && r.kind == HistoryRow::Kind::kLine) {
+      sqlite3_bind_int64(index, 1, sqlite3_last_insert_rowid(db_));
+      sqlite3_bind_text(index, 2, r.text.c_str(), -1, SQLITE_STATIC);
+      rc = sqlite3_step(index);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      sqlite3_reset(index);
+    }
     if (rc == SQLITE_OK && r.kind == HistoryRow::Kind::kLinkUp) {
       linkIds_[r.link] = sqlite3_last_insert_rowid(db_);
       added.push_back(r.link);
     }
   }
   sqlite3_finalize(line);
+  sqlite3_finalize(index);
   sqlite3_finalize(up);
   sqlite3_finalize(down);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);

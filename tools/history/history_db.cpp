@@ -76,8 +76,14 @@ std::string LinesQuery(const HistoryFilter& f, HistoryOrder order) {
   }
   if (f.from) sql += " AND lines.at >= :from";
   if (f.until) sql += " AND lines.at < :until";
-  sql += order == HistoryOrder::kNewestFirst ? " ORDER BY lines.at DESC, lines.id DESC"
-                                             : " ORDER BY lines.at, lines.id";
+  // Newest first is the search, which stops at its limit: the rows' numbers are the order they
+  // were kept in, and walking them (the index's own order for a match) finds the newest
+  // without sorting every match first. An export takes everything anyway, sorted by time.
+  if (order == HistoryOrder::kNewestFirst) {
+    sql += f.match.empty() ? " ORDER BY lines.id DESC" : " ORDER BY lines_fts.rowid DESC";
+  } else {
+    sql += " ORDER BY lines.at, lines.id";
+  }
   return sql + " LIMIT :limit";
 }
 

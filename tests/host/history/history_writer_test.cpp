@@ -73,6 +73,35 @@ TEST(HistoryWriter, ANewFileIsMadeForItsOwnerAndHoldsWhatWasPushed) {
   EXPECT_EQ(Number(path, "PRAGMA user_version"), kHistorySchemaVersion);
 }
 
+// The first version indexed its lines by an insert trigger; a file of it keeps its lines
+// findable and has each new one indexed once.
+TEST(HistoryWriter, AFileOfTheFirstVersionIsTakenOn) {
+  test::ScratchDir dir("history_v1");
+  const std::string path = dir / "history.sqlite3";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string v1 = std::string(kHistorySchema) +
+                           "CREATE TRIGGER lines_ai AFTER INSERT ON lines BEGIN "
+                           "INSERT INTO lines_fts(rowid, text) VALUES (new.id, new.text); END;"
+                           "INSERT INTO lines(at, port, stream, channel, kind, direction, text) "
+                           "VALUES (1, 0, 0, 0, 'command', 'received', 'old morning');"
+                           "PRAGMA user_version=1;";
+    ASSERT_EQ(sqlite3_exec(db, v1.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  {
+    HistoryWriter w(path, 100, 0);
+    EXPECT_TRUE(w.Push(Line("new morning")));
+    EXPECT_TRUE(WaitFor([&] { return w.Committed() == 1; }));
+    EXPECT_EQ(w.OffBecause(), "");
+  }
+  EXPECT_EQ(Number(path, "PRAGMA user_version"), kHistorySchemaVersion);
+  EXPECT_EQ(Number(path, "SELECT count(*) FROM lines_fts WHERE lines_fts MATCH 'morning'"), 2);
+  EXPECT_EQ(Number(path, "SELECT count(*) FROM lines_fts WHERE lines_fts MATCH 'new'"), 1);
+  EXPECT_EQ(Number(path, "SELECT count(*) FROM sqlite_master WHERE name = 'lines_ai'"), 0);
+}
+
 TEST(HistoryWriter, ACorruptFileIsMovedAsideOthersAreLeftAsTheyAre) {
   enum class Expect { kMovedAside, kOff };
   const struct {

@@ -264,12 +264,13 @@ TEST_F(HistoryCliTest, PruneDeletesOnlyOldRowsAndTheirIndex) {
   const std::int64_t neverEnded = file_.AddLink(now_ - 41 * day, std::nullopt, "OLD2");
   const std::int64_t stillUp = file_.AddLink(now_ - 41 * day, std::nullopt, "LONG");
   const std::int64_t recent = file_.AddLink(now_ - 12 * day, now_ - 10 * day, "NEW1");
-  file_.AddLine({.at = now_ - 40 * day, .call = "OLD1", .text = "ancient zebra", .link = ended});
+  // In the order of their times, as the terminal keeps them.
   file_.AddLine({.at = now_ - 41 * day, .call = "OLD2", .text = "ancient yak", .link = neverEnded});
-  file_.AddLine({.at = now_ - 5 * day, .call = "LONG", .text = "still up", .link = stillUp});
-  file_.AddLine({.at = now_ - 10 * day, .call = "NEW1", .text = "recent zebra", .link = recent});
-  file_.AddLine({.at = now_ - 30 * day, .text = "just inside zebra"});
+  file_.AddLine({.at = now_ - 40 * day, .call = "OLD1", .text = "ancient zebra", .link = ended});
   file_.AddLine({.at = now_ - 30 * day - 1, .text = "just outside zebra"});
+  file_.AddLine({.at = now_ - 30 * day, .text = "just inside zebra"});
+  file_.AddLine({.at = now_ - 10 * day, .call = "NEW1", .text = "recent zebra", .link = recent});
+  file_.AddLine({.at = now_ - 5 * day, .call = "LONG", .text = "still up", .link = stillUp});
   const std::int64_t linesBefore = file_.Number("SELECT count(*) FROM lines");
 
   const Ran r = Run({"prune", "--days", "30"});
@@ -353,7 +354,9 @@ TEST_F(HistoryCliTest, PruneWaitsWhileTheTerminalWrites) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     sqlite3_exec(terminal,
                  "INSERT INTO lines(at, port, stream, channel, kind, direction, text) "
-                 "VALUES (0, 0, 0, 0, 'command', 'sent', 'written meanwhile')",
+                 "VALUES (0, 0, 0, 0, 'command', 'sent', 'written meanwhile');"
+                 "INSERT INTO lines_fts(rowid, text) VALUES (last_insert_rowid(), "
+                 "'written meanwhile')",
                  nullptr, nullptr, nullptr);
     sqlite3_exec(terminal, "COMMIT", nullptr, nullptr, nullptr);
   });
@@ -433,8 +436,10 @@ TEST_F(HistoryCliTest, RefusesAHistoryOfANewerProgram) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "varnhold-history: " + file_.path() +
-                         " was written by a newer program (history version 2; this one reads up "
-                         "to 1): use that program's varnhold-history\n");
+                         " was written by a newer program (history version " +
+                         std::to_string(kHistorySchemaVersion + 1) + "; this one reads up to " +
+                         std::to_string(kHistorySchemaVersion) +
+                         "): use that program's varnhold-history\n");
   }
   EXPECT_EQ(file_.Number("SELECT count(*) FROM lines"), 6);
 }

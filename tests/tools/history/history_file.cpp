@@ -61,7 +61,14 @@ std::int64_t HistoryFile::AddLine(const TestLine& line) {
   sqlite3_bind_text(st, 6, line.text.data(), static_cast<int>(line.text.size()), SQLITE_TRANSIENT);
   EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db_);
   sqlite3_finalize(st);
-  return sqlite3_last_insert_rowid(db_);
+  const std::int64_t id = sqlite3_last_insert_rowid(db_);
+  // Indexed as the terminal indexes its lines.
+  sqlite3_prepare_v2(db_, "INSERT INTO lines_fts(rowid, text) VALUES (?, ?)", -1, &st, nullptr);
+  sqlite3_bind_int64(st, 1, id);
+  sqlite3_bind_text(st, 2, line.text.data(), static_cast<int>(line.text.size()), SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db_);
+  sqlite3_finalize(st);
+  return id;
 }
 
 std::int64_t HistoryFile::Number(const std::string& sql, const std::string& text) {
