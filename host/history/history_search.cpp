@@ -10,6 +10,7 @@
 #include "host/history/watch_words.h"
 #include "host/line/tnc_line.h"
 #include "host/link/tnc_hold.h"
+#include "platform/screen/screen.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/editor.h"
 
@@ -173,10 +174,15 @@ void SearchHistoryCommand(Host& host) {
       view.title = " History " + When(hits[chosen - 1].at, "%Y-%m-%d") + " " +
                    hits[chosen - 1].call + " (read only, Esc leaves)";
       view.readOnly = true;
+      // The view covers the terminal's screen, which is put back whole afterwards.
+      CellGrid& grid = host.platform.screen->grid;
+      const ScreenCursor cursor = host.platform.screen->cursor;
+      const SavedArea screen = SaveArea(grid, 1, 1, grid.rows, grid.cols);
       HoldTnc(host);
       EditLines(host.platform, lines, view);
       ReleaseTnc(host);
-      host.transmit.pendingKey = kKeyRedraw;
+      RestoreArea(grid, screen);
+      host.platform.screen->cursor = cursor;
     }
   }
 }

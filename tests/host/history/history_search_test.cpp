@@ -95,6 +95,11 @@ TEST(HistorySearch, FromTheTerminalTheHitOpensInTheEditorReadOnly) {
   Fill(path);
   host.history.path = path;
   rig.OpenAndLayOut();
+  RunUntil(
+      host, [] { return false; }, 2);
+  std::vector<std::string> before;
+  for (int row = 2; row <= 25; ++row)
+    before.push_back(rig.Row(row));
   rig.keys().Key(AltFunctionKey(2));
   rig.keys().Text("saturday");
   rig.keys().Key(kKeyEnter);   // the box
@@ -109,6 +114,11 @@ TEST(HistorySearch, FromTheTerminalTheHitOpensInTheEditorReadOnly) {
   EXPECT_GT(rig.Shown("(read only, Esc leaves)"), 0);
   EXPECT_GT(rig.Shown(" > Field Day is on Saturday"), 0);
   EXPECT_EQ(rig.Shown(" > xField Day"), 0);
+  // The terminal's screen is back as it was.
+  RunUntil(
+      host, [] { return false; }, 2);
+  for (int row = 2; row <= 25; ++row)
+    EXPECT_EQ(rig.Row(row), before[static_cast<std::size_t>(row - 2)]) << "row " << row;
 }
 
 }  // namespace
