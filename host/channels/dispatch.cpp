@@ -17,6 +17,7 @@
 #include "host/link/tnc_hold.h"
 #include "host/link/translation.h"
 #include "host/screen/screen_layout.h"
+#include "host/yapp/yapp_transfer.h"
 #include "platform/screen/speaker.h"
 
 namespace vh {
@@ -105,6 +106,8 @@ void CommandAnswer(Host& host, const ReceivedFrame& f, int channel) {
 
 void Data(Host& host, const ReceivedFrame& f, int channel) {
   if (f.payload.empty()) return;
+  // YAPP's bytes are its own from the first: they are neither text nor the binary transfer's.
+  if (YappTakesData(host, channel, f.payload)) return;
   TransferState& t = host.transfers;
   std::string payload = f.payload;
   // A client's link carries the client's bytes: a leading SOH is no transfer of ours.

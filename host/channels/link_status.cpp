@@ -12,6 +12,7 @@
 #include "host/history/history_store.h"
 #include "host/link/frames.h"
 #include "host/link/tnc_hold.h"
+#include "host/yapp/yapp_transfer.h"
 #include "platform/ui/dialogs.h"
 
 namespace vh {
@@ -150,6 +151,7 @@ void PacketDisconnected(Host& host, const ReceivedFrame& f, int channel) {
   if (channel == t.uploadChannel) UploadStep(host, true);
   if (channel == t.sendingChannel) BinarySenderStep(host, kBinaryCancelWord);
   if (channel == t.receivingChannel) BinaryReceiverStep(host, channel, kBinaryCancelWord);
+  YappLinkEnded(host, channel);
   LinkRedrawStatus(host);
 }
 

@@ -24,6 +24,7 @@
 #include "host/link/frames.h"
 #include "host/link/link_ui.h"
 #include "host/link/tnc_hold.h"
+#include "host/yapp/yapp_transfer.h"
 #include "platform/input/keys.h"
 #include "platform/ui/dialogs.h"
 
@@ -86,6 +87,11 @@ void ReplayLastLine(Host& host) {
 void FileTransferKey(Host& host) {
   const TransferState& t = host.transfers;
   const int current = host.link.currentChannel;
+  if (YappRuns(host, host.link.keyboardChannel)) {
+    if (HeldMessageBox(host, "    Cancel File Tranfer?", {"Yes", "No", ""}) != 1) return;
+    YappCancel(host, host.link.keyboardChannel);
+    return;
+  }
   const bool running =
       t.uploadChannel != -1 || t.sendingChannel == current || t.receivingChannel == current;
   if (!running) {
@@ -125,6 +131,7 @@ void SendCallExchange(Host& host) {
   const int keyboard = host.link.keyboardChannel;
   if (keyboard == 0) return;
   if (LineRefusesSend(host) || AgwRefusesTerminalSend(host, keyboard)) return;
+  if (YappRefusesSend(host, keyboard)) return;
   const Channel& c = host.channels.channels[keyboard];
   std::string frame{kFend, 'D'};
   if (InHfKeyboardMode(host)) {
@@ -156,6 +163,9 @@ int DispatchKey(Host& host, int key) {
       break;
     case AltFunctionKey(2):
       SearchHistoryCommand(host);
+      break;
+    case AltFunctionKey(5):
+      XmitYappFile(host);
       break;
     case FunctionKey(3):
       if (hfKeyboard) {

@@ -15,6 +15,7 @@
 #include "host/files/text_upload.h"
 #include "host/history/history_search.h"
 #include "host/link/tnc_hold.h"
+#include "host/yapp/yapp_transfer.h"
 #include "platform/sys/memory.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menu_bar.h"
@@ -71,9 +72,12 @@ bool FileMenuCommand(Host& host, const MenuChoice& choice) {
       ToggleCapture(host);
       return true;
     case 12:
-      SearchHistoryCommand(host);
+      XmitYappFile(host);
       return true;
     case 13:
+      SearchHistoryCommand(host);
+      return true;
+    case 14:
       EditWatchWordsCommand(host);
       return true;
     default:

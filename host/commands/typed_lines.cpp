@@ -9,6 +9,7 @@
 #include "host/link/tnc_hold.h"
 #include "host/link/translation.h"
 #include "host/screen/screen_layout.h"
+#include "host/yapp/yapp_transfer.h"
 #include "platform/ui/dialogs.h"
 
 namespace vh {
@@ -111,7 +112,7 @@ void SendLine(Host& host, int channel, const std::string& line, bool endOfLine) 
     return;
   }
   // The line stays on the transmit row: nothing typed is lost.
-  if (AgwRefusesTerminalSend(host, channel)) return;
+  if (AgwRefusesTerminalSend(host, channel) || YappRefusesSend(host, channel)) return;
   std::string text = line;
   if (host.config.XmitTranslate != 0) Translate(text, host.translation.transmit);
   const Channel& ch = host.channels.channels[channel];

@@ -29,6 +29,7 @@
 #include "host/link/trace_file.h"
 #include "host/link/translation.h"
 #include "host/screen/screen_layout.h"
+#include "host/yapp/yapp_transfer.h"
 #include "platform/platform.h"
 #include "platform/ui/menu_bar.h"
 
@@ -68,6 +69,7 @@ struct Host {
   RunControl run{};            // termination signals and the terminal's hang-up
   AgwServerState agw{};        // VARNHOLD_AGW: other programs using the TNC through this one
   HistoryState history{};      // the station history on disk (VARNHOLD_HISTORY)
+  YappState yapp{};            // the YAPP transfers, one a Channel at most
 
   // The port's wait sources point into this Host: they must not outlive it on the platform.
   ~Host() {

@@ -10,6 +10,7 @@
 #include "host/link/receive_pass.h"
 #include "host/link/serial_port.h"
 #include "host/screen/screen_layout.h"
+#include "host/yapp/yapp_transfer.h"
 
 namespace vh {
 
@@ -61,8 +62,8 @@ void IdleWait(Host& host) {
   // block a tick.
   const bool mayGather = !host.transfers.pacing.statusOutstanding;
   // A binary transfer answers what it receives: it is woken by every block.
-  const bool transfer =
-      host.transfers.receivingChannel != -1 || host.transfers.sendingChannel != -1;
+  const bool transfer = host.transfers.receivingChannel != -1 ||
+                        host.transfers.sendingChannel != -1 || YappAnyRuns(host);
   // What came in the meantime is counted first: with that much already there the line is
   // fast after all, and the wait below ends on it at once.
   if (mayGather && !transfer && read > 0 && read < kStreamingBelow &&
@@ -91,6 +92,7 @@ bool MainLoopPass(Host& host) {
   bool busy = ReceivePass(host);
   if (host.transfers.uploadChannel != -1) UploadStep(host);
   if (host.transfers.sendingChannel != -1) BinarySenderStep(host);
+  YappPoll(host);
   PollMouse(host);
   ReadKey(host);
   if (host.transmit.pendingKey != kKeyNone) host.link.keySinceDrawn = true;

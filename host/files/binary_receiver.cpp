@@ -239,6 +239,10 @@ void BinaryReceiverStep(Host& host, int channel, std::string_view payload) {
   }
 }
 
+bool AskReceiveRename(Host& host, std::string& path) {
+  return Rename(host, path);
+}
+
 std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
                             const std::string& fullPath, std::int64_t size) {
   Platform& platform = host.platform;

@@ -31,4 +31,9 @@ void BinaryReceiverStep(Host& host, int channel, std::string_view payload);
 std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
                             const std::string& fullPath, std::int64_t size);
 
+// The operator's new name for an offered file, asked with the file-name box preset with
+// `path`; a name that exists is overwritten only when the operator says so. False when the
+// operator gave up.
+bool AskReceiveRename(Host& host, std::string& path);
+
 }  // namespace vh

@@ -16,6 +16,7 @@
 #include "host/link/link_ui.h"
 #include "host/link/serial_port.h"
 #include "host/link/tnc_hold.h"
+#include "host/yapp/yapp_transfer.h"
 #include "platform/input/keys.h"
 #include "platform/sys/dos_error.h"
 #include "platform/sys/dos_path.h"
@@ -83,16 +84,9 @@ void StartSend(Host& host) {
   PassingNotice(host, " Awaiting Ready to Receive ", host.config.MessageDelay);
 }
 
-// "STATUS" as a command frame for the current Channel's port and stream.
-void AskFreeBytes(Host& host) {
-  const Channel& c = host.channels.channels[static_cast<std::size_t>(host.link.currentChannel)];
-  const char port = !c.portByte.empty()                 ? c.portByte[0]
-                    : host.config.UnprotoPort[0] == '2' ? '2'
-                                                        : '1';
-  const char stream = c.streamByte.empty() ? '0' : c.streamByte[0];
-  SendFrame(host, std::string{kFend, 'C', port, stream} + "STATUS" + kFend);
-  host.link.freeBytes = kFreeBytesAsked;
-  host.transfers.pacing.statusOutstanding = true;
+// "STATUS" for the current Channel's port and stream.
+void AskStatus(Host& host) {
+  AskFreeBytes(host, host.link.currentChannel);
   host.transfers.binarySend.statusAskedAt = host.platform.clock->Ticks();
 }
 
@@ -129,7 +123,7 @@ void Poll(Host& host) {
   }
   if (!PacingTimerRunOut(host)) return;
   if (!pacing.statusOutstanding) {
-    AskFreeBytes(host);
+    AskStatus(host);
     return;
   }
   if (host.platform.files->Position(s.file) >= s.size) {
@@ -217,7 +211,7 @@ FileToSend OpenFileToSend(Host& host) {
     HeldMessageBox(host, " Could not open file: " + name + " | " + DosErrorText(files.LastError()));
     return {};
   }
-  return FileToSend{handle, size, BaseName(name)};
+  return FileToSend{handle, size, BaseName(name), name};
 }
 
 void XmitBinaryFile(Host& host) {
@@ -227,6 +221,8 @@ void XmitBinaryFile(Host& host) {
     // Nothing goes out while the TNC's line is down.
   } else if (AgwOwnsChannel(host, current)) {
     AgwRefusesTerminalSend(host, current);
+  } else if (YappRefusesSend(host, current)) {
+    // One transfer a Channel.
   } else if (host.transmit.hfKeyboard) {
     HeldNotice(host, " No BINARY transfer on HF");
   } else if (host.channels.channels[static_cast<std::size_t>(current)].status !=

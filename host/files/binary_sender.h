@@ -26,6 +26,7 @@ struct FileToSend {
   int handle = -1;  // -1 on a cancel or any failure (already reported)
   std::int64_t size = 0;
   std::string baseName;  // without drive and directories, upper case
+  std::string path;      // as the operator gave it, upper case
 };
 FileToSend OpenFileToSend(Host& host);
 

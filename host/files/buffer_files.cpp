@@ -14,6 +14,7 @@
 #include "host/link/translation.h"
 #include "host/screen/clock_text.h"
 #include "host/screen/screen_layout.h"
+#include "host/yapp/yapp_transfer.h"
 #include "platform/sys/dos_error.h"
 #include "platform/sys/dos_path.h"
 #include "platform/sys/text_read.h"
@@ -103,6 +104,7 @@ std::string BufferFileName(const Host& host, int n) {
 
 void SendBuffer(Host& host, int n) {
   if (LineRefusesSend(host) || AgwRefusesTerminalSend(host, host.link.keyboardChannel)) return;
+  if (YappRefusesSend(host, host.link.keyboardChannel)) return;
   if (host.transfers.uploadChannel != -1) {
     // One upload at a time: the buffer would only advance the running one and be lost.
     HeldNotice(host, "Already Sending A File");

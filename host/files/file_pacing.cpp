@@ -1,6 +1,9 @@
 #include "host/files/file_pacing.h"
 
+#include <string>
+
 #include "host/core/host.h"
+#include "host/link/frames.h"
 
 namespace vh {
 
@@ -12,6 +15,18 @@ void RestartPacingTimer(Host& host, int seconds) {
 
 bool PacingTimerRunOut(Host& host) {
   return host.platform.clock->Micros() >= host.transfers.pacing.deadline;
+}
+
+void AskFreeBytes(Host& host, int channel) {
+  const Channel& c = host.channels.channels[static_cast<std::size_t>(channel)];
+  const char port = !c.portByte.empty()                 ? c.portByte[0]
+                    : host.config.UnprotoPort[0] == '2' ? '2'
+                                                        : '1';
+  const char stream = c.streamByte.empty() ? '0' : c.streamByte[0];
+  SendFrame(host, std::string{kFend, 'C', port, stream} + "STATUS" + kFend);
+  host.link.freeBytes = kFreeBytesAsked;
+  host.transfers.pacing.statusOutstanding = true;
+  host.transfers.pacing.statusAskedAt = host.platform.clock->Ticks();
 }
 
 }  // namespace vh

@@ -28,5 +28,8 @@ struct FilePacing {
 void RestartPacingTimer(Host& host, int seconds);
 // Whether the deadline has passed.
 bool PacingTimerRunOut(Host& host);
+// Sends "STATUS" as a command frame for `channel`'s port and stream (the unproto port and
+// stream 0 for a Channel without them) and marks the figure as asked.
+void AskFreeBytes(Host& host, int channel);
 
 }  // namespace vh

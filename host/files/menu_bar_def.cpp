@@ -86,8 +86,9 @@ void BuildMenuBar(Platform& platform, MenuBar& bar, const Config& cfg, std::stri
   Item(bar, 5, 9, 1, "Set File Send Pacing", 'S');
   Item(bar, 5, 10, 1, "Xmit ASCII File (Sh-F5) ", 'A');
   Item(bar, 5, 11, 1, "Xmit BINARY File", 'B');
-  Item(bar, 5, 12, 1, "Search History (Alt-F2)", 'H');
-  Item(bar, 5, 13, 1, "Edit Watch Words", 'W');
+  Item(bar, 5, 12, 1, "Xmit YAPP File (Alt-F5)", 'Y');
+  Item(bar, 5, 13, 1, "Search History (Alt-F2)", 'H');
+  Item(bar, 5, 14, 1, "Edit Watch Words", 'W');
 
   Item(bar, 6, 0, 1, "Term ", 'T');
   Item(bar, 6, 1, Toggle(cfg.ConnectAlarm), "Connect Alarm", 'A');

@@ -20,6 +20,7 @@
 #include "host/link/tnc_hold.h"
 #include "host/link/trace_file.h"
 #include "host/link/translation.h"
+#include "host/yapp/yapp_transfer.h"
 #include "platform/sys/dos_error.h"
 #include "platform/sys/dos_path.h"
 #include "platform/ui/dialogs.h"
@@ -111,6 +112,7 @@ void StartUpload(Host& host, std::string_view given) {
   TransferState& t = host.transfers;
   const int channel = host.link.keyboardChannel;
   if (LineRefusesSend(host) || AgwRefusesTerminalSend(host, channel)) return;
+  if (YappRefusesSend(host, channel)) return;
   t.uploadChannel = channel;
   const bool bufferMode = !given.empty();
   std::string name(given);

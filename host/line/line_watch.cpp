@@ -18,6 +18,7 @@
 #include "host/link/serial_port.h"
 #include "host/link/tnc_hold.h"
 #include "host/screen/screen_layout.h"
+#include "host/yapp/yapp_transfer.h"
 
 namespace vh {
 
@@ -59,6 +60,10 @@ void CancelTransfers(Host& host) {
     what += "|" + WrapForBox("The binary send of " + t.binarySend.baseName + " was cancelled.", 60);
   }
   if (t.uploadChannel != -1) what += "|The upload was cancelled.";
+  for (int c = 1; c < kChannelSlots; ++c) {
+    const std::string yapp = YappEnd(host, c);
+    if (!yapp.empty()) what += "|" + WrapForBox(yapp, 60);
+  }
   if (t.uploadChannel != -1) UploadStep(host, "", kUploadCancel);
   if (t.sendingChannel != -1) BinarySenderStep(host, "locally");
   if (t.receivingChannel != -1) BinaryReceiverStep(host, 0, kBinaryCancelWord);

@@ -7,6 +7,7 @@
 #include "host/core/host.h"
 #include "host/history/watch_words.h"
 #include "host/screen/screen_layout.h"
+#include "host/yapp/yapp_transfer.h"
 #include "platform/screen/screen.h"
 
 namespace vh {
@@ -143,6 +144,12 @@ std::string StatusLine1Text(const Host& host) {
       Put(line, 31, Counters("SND BIN  Sent:", t.sendSent, t.sendLeft));
     } else if (t.receivingChannel == current) {
       Put(line, 31, Counters("RCV BIN  Rcvd:", t.received, t.receiveLeft));
+    } else if (const YappChannel& y = host.yapp.channels[static_cast<std::size_t>(current)];
+               y.role != YappRole::kNone) {
+      const bool send = y.role == YappRole::kSend;
+      Put(line, 31,
+          Counters(send ? "SND YAPP Sent:" : "RCV YAPP Rcvd:", static_cast<long>(y.done),
+                   static_cast<long>(y.size - y.done)));
     } else {
       // The status text is a 40-character field; a longer message must not reach "FLOW".
       Put(line, 31, std::string_view(ch->statusText).substr(0, kStatusTextWidth));

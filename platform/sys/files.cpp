@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/sys/dos_error.h"
 
@@ -132,6 +133,49 @@ bool LinuxFiles::Exists(std::string_view name) {
   // A dangling link is something a new file would replace, so it counts as there.
   if (S_ISLNK(st.st_mode) && stat(p.path.c_str(), &st) != 0) return true;
   return !S_ISDIR(st.st_mode);
+}
+
+std::uint32_t LinuxFiles::DosStamp(std::string_view name) {
+  NativePath p = ResolveDosPath(drives_, name);
+  if (p.dosError != 0) return Fail(p.dosError), 0;
+  struct stat st;
+  if (stat(p.path.c_str(), &st) != 0) return FailErrno(errno, p.path), 0;
+  struct tm t {};
+  if (localtime_r(&st.st_mtime, &t) == nullptr || t.tm_year < 80 || t.tm_year > 207) {
+    return Fail(kDosAccessDenied), 0;  // DOS counts its years from 1980, for 127 of them
+  }
+  Ok();
+  const auto date =
+      static_cast<std::uint32_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+  const auto time =
+      static_cast<std::uint32_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+  return date << 16 | time;
+}
+
+bool LinuxFiles::SetDosStamp(std::string_view name, std::uint32_t stamp) {
+  NativePath p = ResolveDosPath(drives_, name);
+  if (p.dosError != 0) return Fail(p.dosError);
+  const std::uint32_t date = stamp >> 16, time = stamp & 0xFFFF;
+  struct tm t {};
+  t.tm_year = static_cast<int>(date >> 9) + 80;
+  t.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
+  t.tm_mday = static_cast<int>(date & 0x1F);
+  t.tm_hour = static_cast<int>(time >> 11);
+  t.tm_min = static_cast<int>((time >> 5) & 0x3F);
+  t.tm_sec = static_cast<int>(time & 0x1F) * 2;
+  t.tm_isdst = -1;
+  if (t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_hour > 23 || t.tm_min > 59 ||
+      t.tm_sec > 59) {
+    return Fail(kDosAccessDenied);  // a stamp no calendar has
+  }
+  const time_t when = mktime(&t);
+  if (when == static_cast<time_t>(-1)) return Fail(kDosAccessDenied);
+  struct timespec times[2];
+  times[0].tv_sec = when;
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  if (utimensat(AT_FDCWD, p.path.c_str(), times, 0) != 0) return FailErrno(errno, p.path);
+  return Ok();
 }
 
 std::int64_t LinuxFiles::Size(std::string_view name) {

@@ -92,6 +92,12 @@ class Files {
   // The files and directories matching a mask with an optional directory part ("C:\BUF\*.PAC"),
   // sorted by name. Names starting with a full stop are listed only for masks that do too.
   virtual std::vector<DirEntry> List(std::string_view mask) = 0;
+  // When the file was last written, packed as DOS packs it in local time: the date in the high
+  // 16 bits, the time in the low 16; 0 when it cannot be told. A layer without file times
+  // reports 0 and sets nothing.
+  virtual std::uint32_t DosStamp(std::string_view /*name*/) { return 0; }
+  // Sets when the file was last written from a packed DOS date and time; false when it cannot.
+  virtual bool SetDosStamp(std::string_view /*name*/, std::uint32_t /*stamp*/) { return false; }
 };
 
 // The Linux file layer.
@@ -123,6 +129,8 @@ class LinuxFiles : public Files {
   bool ChangeDirectory(std::string_view dir) override;
   bool MakeDirectory(std::string_view dir) override;
   std::vector<DirEntry> List(std::string_view mask) override;
+  std::uint32_t DosStamp(std::string_view name) override;
+  bool SetDosStamp(std::string_view name, std::uint32_t stamp) override;
 
   const DriveMap& Drives() const { return drives_; }
 

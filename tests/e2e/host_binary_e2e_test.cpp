@@ -84,8 +84,9 @@ TEST(HostBinaryE2e, AFileOfEveryByteValueCrossesWhileTheOperatorsTalk) {
 
   a.term.Char(U'f', VTERM_MOD_ALT);
   ASSERT_TRUE(a.term.WaitForText("Xmit BINARY File")) << a.term.Screen();
-  // Up from the first item goes round to the last: Edit Watch Words, Search History, this one.
-  for (int i = 0; i < 3; ++i)
+  // Up from the first item goes round to the last: Edit Watch Words, Search History, Xmit YAPP
+  // File, this one.
+  for (int i = 0; i < 4; ++i)
     a.term.Key(VTERM_KEY_UP);
   a.term.Key(VTERM_KEY_ENTER);
   ASSERT_TRUE(a.term.WaitForText("Enter a filename")) << a.term.Screen();

@@ -47,15 +47,24 @@ class MemoryFiles : public Files {
   bool ChangeDirectory(std::string_view) override { return true; }
   bool MakeDirectory(std::string_view) override { return true; }
   std::vector<DirEntry> List(std::string_view mask) override;
+  std::uint32_t DosStamp(std::string_view name) override {
+    const auto it = stamps.find(std::string(name));
+    return it == stamps.end() ? 0 : it->second;
+  }
+  bool SetDosStamp(std::string_view name, std::uint32_t stamp) override {
+    stamps[std::string(name)] = stamp;
+    return true;
+  }
 
   std::size_t OpenCount() const { return open_.size(); }
 
-  std::map<std::string, std::string> files;  // contents by name as the program spelled it
-  std::set<std::string> written;             // every name created or opened for writing
-  std::int64_t freeSpace = 1 << 30;          // what FreeSpace reports (-1: cannot tell)
-  int createFailures = 0;                    // the next this many creates fail (disk full)
-  int openFailures = 0;                      // the next this many opens fail (access denied)
-  std::int64_t writeLimit = -1;              // a write that would pass this size fails
+  std::map<std::string, std::string> files;     // contents by name as the program spelled it
+  std::set<std::string> written;                // every name created or opened for writing
+  std::int64_t freeSpace = 1 << 30;             // what FreeSpace reports (-1: cannot tell)
+  int createFailures = 0;                       // the next this many creates fail (disk full)
+  int openFailures = 0;                         // the next this many opens fail (access denied)
+  std::int64_t writeLimit = -1;                 // a write that would pass this size fails
+  std::map<std::string, std::uint32_t> stamps;  // DOS date and time given, by name
 
  private:
   struct OpenFile {

@@ -84,6 +84,7 @@ TEST(MenuBar, EveryEntryWithItsTextStateAndAccessKey) {
       {5, 9, "Set File Send Pacing", 1, 'S'},
       {5, 10, "Xmit ASCII File (Sh-F5) ", 1, 'A'},
       {5, 11, "Xmit BINARY File", 1, 'B'},
+      {5, 12, "Xmit YAPP File (Alt-F5)", 1, 'Y'},
       {6, 0, "Term ", 1, 'T'},
       {6, 1, "Connect Alarm", 1, 'A'},
       {6, 2, "Word Wrap", 1, 'W'},
