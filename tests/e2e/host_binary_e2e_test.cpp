@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
+#include "tests/e2e/connected_pair.h"
 #include "tests/e2e/processes.h"
 #include "tests/e2e/pty_terminal.h"
 #include "tests/e2e/two_hosts.h"
@@ -19,26 +19,6 @@
 
 namespace vh::test {
 namespace {
-
-std::string Screens(Station& a, Station& b) {
-  return a.call + ":\n" + a.term.Screen() + "\n" + b.call + ":\n" + b.term.Screen();
-}
-
-// The bytes 0 to 255 over and over, with runs of the frame bytes 0xC0 and 0xDB between.
-std::string EveryByteValue(std::size_t size) {
-  std::string out;
-  for (std::size_t i = 0; out.size() < size; ++i) {
-    out += static_cast<char>(i % 256);
-    if (i % 97 == 0) out += "\xC0\xC0\xDB\xDB\xC0";
-  }
-  out.resize(size);
-  return out;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(HostBinaryE2e, AFileOfEveryByteValueCrossesWhileTheOperatorsTalk) {
   ScratchDir dir("host_binary_e2e");
@@ -51,36 +31,9 @@ TEST(HostBinaryE2e, AFileOfEveryByteValueCrossesWhileTheOperatorsTalk) {
     std::ofstream out(a.dir + "/TX/EVERY.BYT", std::ios::binary);
     out << contents;
   }
-  const StoppedAtEnd sim{
-      Spawn({Bin("tncsim"), "--clock",   "now",    "--start", "command", "--no-stations",  "--baud",
-             "38400",       "--air-bps", "38400",  "--tnc",   a.tnc,     "--call",         a.call,
-             "--tnc",       b.tnc,       "--call", b.call,    "--trace", dir / "trace.txt"})};
+  const StoppedAtEnd sim = SpawnPairTnc(a, b, dir / "trace.txt");
   ASSERT_GT(sim.pid, 0);
-  ASSERT_TRUE(WaitForPath(a.tnc));
-  ASSERT_TRUE(WaitForPath(b.tnc));
-  for (Station* s : {&a, &b}) {
-    ASSERT_EQ(
-        RunToEnd({Bin("cfgtool"), "new", s->dir + "/VH2PLUS.CFG", "CommPort=1", "CommSpeed=38400",
-                  "StationId=DE " + s->call, "HomeDir=C:\\", "ReceiveDir=C:\\RX\\",
-                  "TransmitDir=C:\\TX\\", "PacingSeconds=0", "BinaryWait=60", "MessageDelay=3"}),
-        0);
-    ScopedCurrentDir cwd(s->dir);
-    ASSERT_TRUE(StartHostToMainLoop(s->term, s->tnc)) << s->term.Screen();
-  }
-
-  a.term.Key(FunctionKey(1));
-  ASSERT_TRUE(a.term.WaitForText("Connect to:")) << a.term.Screen();
-  a.term.Type("n0bbb");
-  a.term.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(WaitBoth(a, b, [&] {
-    return Shows(a, "*** CONNECTED TO N0BBB") && Shows(b, "*** CONNECTED to N0AAA");
-  })) << Screens(a, b);
-  // The connect notices close by themselves; then B shows the new connection's Channel.
-  ASSERT_TRUE(WaitBoth(a, b, [&] {
-    return !Shows(a, "STATUS MESSAGE") && !Shows(b, "STATUS MESSAGE");
-  })) << Screens(a, b);
-  b.term.Key(VTERM_KEY_PAGEUP);
-  ASSERT_TRUE(WaitBoth(a, b, [&] { return Shows(b, "Channel:1 "); })) << Screens(a, b);
+  ASSERT_TRUE(ConnectPair(a, b));
 
   a.term.Char(U'f', VTERM_MOD_ALT);
   ASSERT_TRUE(a.term.WaitForText("Xmit BINARY File")) << a.term.Screen();
