@@ -28,4 +28,8 @@ StoppedAtEnd SpawnPairTnc(const Station& a, const Station& b, const std::string&
 // with the step that did not come reported, when something fails.
 bool ConnectPair(Station& a, Station& b);
 
+// Ends both hosts from the Exit menu, each saying yes to ending with the link still up; both
+// must end with 0.
+void ExitConnectedPair(Station& a, Station& b);
+
 }  // namespace vh::test

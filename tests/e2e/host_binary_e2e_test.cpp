@@ -81,16 +81,7 @@ TEST(HostBinaryE2e, AFileOfEveryByteValueCrossesWhileTheOperatorsTalk) {
            !Shows(a, "SND BIN") && !Shows(b, "RCV BIN");
   })) << Screens(a, b);
 
-  for (Station* s : {&a, &b}) {
-    s->term.Char(U'x', VTERM_MOD_ALT);
-    ASSERT_TRUE(s->term.WaitForText("Version:")) << s->term.Screen();
-    s->term.Key(VTERM_KEY_ENTER);
-    ASSERT_TRUE(s->term.WaitForText("Exit anyway?")) << s->term.Screen();
-    s->term.Key(VTERM_KEY_TAB);
-    s->term.Key(VTERM_KEY_ENTER);
-  }
-  EXPECT_EQ(a.term.WaitExit(20000), 0) << a.term.Screen();
-  EXPECT_EQ(b.term.WaitExit(20000), 0) << b.term.Screen();
+  ExitConnectedPair(a, b);
 }
 
 }  // namespace
