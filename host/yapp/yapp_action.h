@@ -14,7 +14,7 @@ namespace vh {
 
 // The time-outs, in ticks (18.2 a second).
 inline constexpr std::int64_t kYappSilenceTicks = 1092;    // 60 s without a word: cancel
-inline constexpr std::int64_t kYappCancelWaitTicks = 364;  // 20 s for the CA after our CN
+inline constexpr std::int64_t kYappCancelWaitTicks = 364;  // after our CN: 20 s without a packet
 inline constexpr std::int64_t kYappInitRetryTicks = 364;   // SI again after 20 s unanswered
 inline constexpr int kYappInitTries = 3;                   // SI sent at most this often
 

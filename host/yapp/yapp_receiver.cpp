@@ -34,7 +34,10 @@ YappAction YappReceiverPacket(YappReceiver& r, const YappPacket& p, std::int64_t
       a.send.push_back(YappAck(YappKind::kCA));
       return a;
     }
-    return {};  // DT packets already on their way when our CN left
+    // DT packets already on their way when our CN left: the far station's CA comes after
+    // them, so the wait goes on while they come.
+    r.since = now;
+    return {};
   }
   if (p.kind == YappKind::kCN) {
     const bool open = r.state == R::kData;

@@ -16,7 +16,7 @@
 //           EF                   close the file             AF          Header
 //   any     CN                   close the file             CA          done
 //   any     other, 60 s silence  close the file             CN          CancelWait
-//   CancelWait  CA, CN (CA sent), 20 s                                  done
+//   CancelWait  CA, CN (CA sent), 20 s without a packet                 done
 #pragma once
 
 #include <cstdint>

@@ -65,7 +65,9 @@ YappAction YappSenderPacket(YappSender& s, const YappPacket& p, std::int64_t now
       a.send.push_back(YappAck(YappKind::kCA));
       return a;
     }
-    return {};  // what was under way before our CN reached the far end
+    // What was under way before our CN reached the far end: its CA comes after it.
+    s.since = now;
+    return {};
   }
   if (p.kind == YappKind::kCN) return Cancelled(s, p);
   s.since = now;

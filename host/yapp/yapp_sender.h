@@ -15,7 +15,7 @@
 //   Eot     ET     AT, or 60 s silence    done
 //   any            CN                     CA sent, done
 //   any            other, 60 s silence    CN sent, CancelWait
-//   CancelWait     CA, CN (CA sent), 20 s done
+//   CancelWait     CA, CN (CA sent), 20 s without a packet: done
 #pragma once
 
 #include <cstdint>

@@ -206,6 +206,10 @@ TEST(YappStateTables, TheReceiverAnswersAsItsTableSays) {
       {"60 s without data cancels, 20 s more without CA ends it",
        {From(si), From(kHd), kAccept, Wait(1092), Wait(364)},
        "RR [ask] RT CN [close] [done]"},
+      {"data still coming after our CN keeps the wait for CA going",
+       {From(si), From(kHd), kAccept, kCancel, Wait(300), From(YappDt("a", true)), Wait(300),
+        From(YappDt("b", true)), Wait(300)},
+       "RR [ask] RT CN [close]"},
       {"SI repeated while waiting for HD", {From(si), From(si)}, "RR RR"},
       {"a packet out of place cancels", {From(si), From(ef), From(ca)}, "RR CN [done]"},
   };
