@@ -244,7 +244,8 @@ bool AskReceiveRename(Host& host, std::string& path) {
 }
 
 std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
-                            const std::string& fullPath, std::int64_t size) {
+                            const std::string& fullPath, std::int64_t size,
+                            const std::string& kind) {
   Platform& platform = host.platform;
   UiWindow win;
   win.top = kAskTop;
@@ -264,7 +265,7 @@ std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
   const std::string automatic = host.config.BinaryAutoAccept != 0 ? "  Accept" : "  Reject";
   const std::string lines[] = {
       " ",
-      "  Binary File Upload Request, Channel:" + SignedNumber(channel),
+      "  " + kind + " File Upload Request, Channel:" + SignedNumber(channel),
       " ",
       "  Filename: " + name + note,
       " ",

@@ -27,9 +27,10 @@ struct Host;
 void BinaryReceiverStep(Host& host, int channel, std::string_view payload);
 
 // The upload request window for an offered file; "A", "N" or "R" as pressed, "" when the
-// configured wait ran out.
+// configured wait ran out. `kind` names the transfer that offers it.
 std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
-                            const std::string& fullPath, std::int64_t size);
+                            const std::string& fullPath, std::int64_t size,
+                            const std::string& kind = "Binary");
 
 // The operator's new name for an offered file, asked with the file-name box preset with
 // `path`; a name that exists is overwritten only when the operator says so. False when the

@@ -72,7 +72,7 @@ YappAnswer OfferYappFile(Host& host, int channel, YappChannel& y, const YappHead
   y.note = refused ? "|The offered name was refused; kept as " + path : std::string();
 
   HoldTnc(host);
-  std::string answer = AskBinaryAccept(host, channel, name, path, header.size);
+  std::string answer = AskBinaryAccept(host, channel, name, path, header.size, "YAPP");
   ReleaseTnc(host);
   const bool automatic = answer.empty();
   if (automatic) answer = host.config.BinaryAutoAccept != 0 ? "A" : "R";

@@ -28,7 +28,7 @@ void SendWithYapp(Station& from, Station& to, const std::string& name,
   ASSERT_TRUE(from.term.WaitForText("Enter a filename")) << from.term.Screen();
   from.term.Type(name);
   from.term.Key(VTERM_KEY_ENTER);
-  ASSERT_TRUE(WaitBoth(from, to, [&] { return Shows(to, "Binary File Upload Request, Channel:"); }))
+  ASSERT_TRUE(WaitBoth(from, to, [&] { return Shows(to, "YAPP File Upload Request, Channel:"); }))
       << Screens(from, to);
   to.term.Char(U'a');
   bool sent = false, received = false;

@@ -131,6 +131,7 @@ TEST(YappTransfer, FilesFromPlainAndExtendedSendersArriveWhole) {
     rig.Peer(hd.substr(0, 5));  // the header split over two frames
     rig.Peer(hd.substr(5));
     ASSERT_TRUE(rig.AwaitB(stamped ? YappKind::kRT : YappKind::kRF));
+    EXPECT_GT(rig.b.screen.Showing("YAPP File Upload Request, Channel: 1"), 0);
     EXPECT_GT(rig.b.screen.Showing("Filename: every.byt"), 0);
     const std::string data = Dts(contents, stamped);
     rig.Peer(data.substr(0, 250));  // packets cut anywhere and packed together
