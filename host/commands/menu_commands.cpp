@@ -14,6 +14,7 @@
 #include "host/files/file_editing.h"
 #include "host/files/text_upload.h"
 #include "host/history/history_search.h"
+#include "host/history/watch_words.h"
 #include "host/link/tnc_hold.h"
 #include "host/yapp/yapp_transfer.h"
 #include "platform/sys/memory.h"

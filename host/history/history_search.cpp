@@ -7,7 +7,6 @@
 #include "host/core/host.h"
 #include "host/files/file_editing.h"
 #include "host/history/history_query.h"
-#include "host/history/watch_words.h"
 #include "host/line/tnc_line.h"
 #include "host/link/tnc_hold.h"
 #include "platform/screen/screen.h"
@@ -185,15 +184,6 @@ void SearchHistoryCommand(Host& host) {
       host.platform.screen->cursor = cursor;
     }
   }
-}
-
-void EditWatchWordsCommand(Host& host) {
-  bool cancelled = false;
-  std::string dir;
-  const std::size_t slash = host.configName.find_last_of("/\\");
-  if (slash != std::string::npos) dir = host.configName.substr(0, slash);
-  EditFile(host, dir, kWatchFile, cancelled);
-  LoadWatchWords(host);
 }
 
 }  // namespace vh

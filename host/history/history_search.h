@@ -32,7 +32,5 @@ std::vector<std::string> HistoryConversation(const std::string& path, const Hist
 
 // "Search History" (File menu, Alt+F2): the box, the list, the editor; Esc goes back a step.
 void SearchHistoryCommand(Host& host);
-// "Edit Watch Words" (File menu): HOST.WCH in the editor; the words are read again after.
-void EditWatchWordsCommand(Host& host);
 
 }  // namespace vh

@@ -4,10 +4,12 @@
 #include <cctype>
 
 #include "host/core/host.h"
+#include "host/files/file_editing.h"
 #include "host/link/link_ui.h"
 #include "host/screen/screen_layout.h"
 #include "platform/screen/speaker.h"
 #include "platform/sys/dos_error.h"
+#include "platform/sys/dos_path.h"
 
 namespace vh {
 
@@ -47,14 +49,26 @@ std::string MonitoredFrom(std::string_view text) {
   return Upper(text.substr(start, arrow - start));
 }
 
+// The folder of the configuration file, where HOST.WCH lives; "" for the current one.
+std::string WatchDir(const Host& host) {
+  const std::size_t slash = host.configName.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : host.configName.substr(0, slash);
+}
+
+// The operator's own call: what StationId holds after its last blank.
+std::string OwnCall(const Host& host) {
+  std::string id = FieldText(host.config.StationId);
+  const std::size_t blank = id.find_last_of(' ');
+  if (blank != std::string::npos) id.erase(0, blank + 1);
+  return Upper(id);
+}
+
 }  // namespace
 
 void LoadWatchWords(Host& host) {
   WatchWords& w = host.history.watch;
   w.words.clear();
-  std::string name = kWatchFile;
-  const std::size_t slash = host.configName.find_last_of("/\\");
-  if (slash != std::string::npos) name = host.configName.substr(0, slash + 1) + kWatchFile;
+  const std::string name = JoinDosPath(WatchDir(host), kWatchFile);
   Files& files = *host.platform.files;
   if (files.Size(name) > 0 && files.KindOf(name).empty()) {
     if (const int handle = files.Open(name, FileMode::Input); handle != 0) {
@@ -72,11 +86,20 @@ void LoadWatchWords(Host& host) {
       return;
     }
   }
-  // Without the file: the operator's own call, the call after the last blank of StationId.
-  std::string id = FieldText(host.config.StationId);
-  const std::size_t blank = id.find_last_of(' ');
-  if (blank != std::string::npos) id.erase(0, blank + 1);
-  if (!id.empty()) w.words.push_back(Upper(id));
+  // Without the file: the operator's own call.
+  if (const std::string call = OwnCall(host); !call.empty()) w.words.push_back(call);
+}
+
+void EditWatchWordsCommand(Host& host) {
+  const std::string dir = WatchDir(host);
+  const std::string name = JoinDosPath(dir, kWatchFile);
+  // Made first with what is watched without it, so the editor shows that.
+  if (!host.platform.files->Exists(name) && !OwnCall(host).empty()) {
+    SaveTextLines(*host.platform.files, name, {OwnCall(host)});
+  }
+  bool cancelled = false;
+  EditFile(host, dir, kWatchFile, cancelled);
+  LoadWatchWords(host);
 }
 
 std::string FindWatchWord(const std::vector<std::string>& words, std::string_view text) {

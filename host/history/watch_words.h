@@ -30,5 +30,8 @@ std::string FindWatchWord(const std::vector<std::string>& words, std::string_vie
 void WatchReceived(Host& host, int channel, std::string_view text);
 // Once a pass: the operator viewing the Channel of the last match ends its mention.
 void WatchViewed(Host& host);
+// "Edit Watch Words" (File menu): HOST.WCH in the editor, made first with the operator's call
+// when there is none; the words are read again after.
+void EditWatchWordsCommand(Host& host);
 
 }  // namespace vh

@@ -12,6 +12,7 @@
 #include "host/channels/switch_channel.h"
 #include "host/core/main_loop.h"
 #include "host/link/process_frame.h"
+#include "platform/input/keys.h"
 #include "tests/host/core/host_rig.h"
 
 namespace vh::test {
@@ -82,6 +83,26 @@ TEST(WatchWords, AMatchRingsMarksAndNamesItsChannelUntilItIsViewed) {
         host, [] { return false; }, 2);
     EXPECT_EQ(rig.Row(status2).find("WATCH"), std::string::npos) << rig.Row(status2);
   }
+}
+
+// Without HOST.WCH the editor opens on what is watched, the operator's call, and leaving it
+// keeps that.
+TEST(WatchWords, TheMenuItemEditsTheWordsWatchedNow) {
+  HostRig rig;
+  Host& host = rig.host();
+  SetFieldText(host.config.StationId, "DE N0OWN");
+  rig.OpenAndLayOut();
+  LoadWatchWords(host);
+  rig.keys().Key(kKeyEscape);
+  EditWatchWordsCommand(host);
+  EXPECT_GT(rig.Shown(" Edit File: HOST.WCH"), 0);
+  EXPECT_GT(rig.Shown("N0OWN"), 0);
+  EXPECT_EQ(rig.Shown("File not found"), 0);
+  EXPECT_EQ(host.history.watch.words, std::vector<std::string>{"N0OWN"});
+  std::ifstream in(std::filesystem::path(rig.dir.path()) / "HOST.WCH");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "N0OWN\r");
 }
 
 }  // namespace
