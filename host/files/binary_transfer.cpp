@@ -5,16 +5,20 @@
 
 namespace vh {
 
-void SendTransferMessage(Host& host, int channel, std::string_view body) {
+void SendConnectedData(Host& host, int channel, std::string_view bytes) {
   if (channel <= 0 || channel >= kChannelSlots) return;
   const Channel& c = host.channels.channels[static_cast<std::size_t>(channel)];
   if (c.status != kChannelConnected || c.portByte.empty() || c.streamByte.empty()) return;
-  std::string message(1, kSoh);
-  message += body;
   std::string frame{kFend, 'D', c.portByte[0], c.streamByte[0]};
-  frame += EscapeFrameData(message);
+  frame += EscapeFrameData(bytes);
   frame += kFend;
   SendFrame(host, frame);
+}
+
+void SendTransferMessage(Host& host, int channel, std::string_view body) {
+  std::string message(1, kSoh);
+  message += body;
+  SendConnectedData(host, channel, message);
 }
 
 }  // namespace vh

@@ -55,9 +55,11 @@ struct BinaryReceiveState {
   std::string lastCrc;        // the same as 4 bytes, least significant first
 };
 
-// Sends one transfer message (SOH and `body`, stuffed) as a data frame on `channel`, repeating
-// while the transmit ring is full so that no block is lost. A Channel that is not connected
-// (any more) gets nothing: the frame would go out unproto.
+// Sends `bytes` (stuffed) as one data frame on `channel`'s link, repeating while the transmit
+// ring is full so that no block is lost. A Channel that is not connected (any more) gets
+// nothing: the frame would go out unproto.
+void SendConnectedData(Host& host, int channel, std::string_view bytes);
+// One transfer message: SOH and `body`, by SendConnectedData.
 void SendTransferMessage(Host& host, int channel, std::string_view body);
 
 }  // namespace vh

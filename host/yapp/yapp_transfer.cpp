@@ -8,6 +8,7 @@
 #include "host/channels/switch_channel.h"
 #include "host/core/host.h"
 #include "host/files/binary_sender.h"
+#include "host/files/binary_transfer.h"
 #include "host/files/file_pacing.h"
 #include "host/line/tnc_line.h"
 #include "host/link/frames.h"
@@ -34,19 +35,13 @@ bool Connected(const Host& host, int channel) {
          host.channels.channels[static_cast<std::size_t>(channel)].status == kChannelConnected;
 }
 
-// Packets as one data frame on the Channel's connection; nothing when it has none (any more):
-// the frame would go out unproto.
+// Packets as one data frame on the Channel's connection.
 void SendPackets(Host& host, int channel, const std::vector<std::string>& packets) {
-  if (packets.empty() || !Connected(host, channel)) return;
-  const Channel& c = host.channels.channels[static_cast<std::size_t>(channel)];
-  if (c.portByte.empty() || c.streamByte.empty()) return;
+  if (packets.empty()) return;
   std::string bytes;
   for (const std::string& p : packets)
     bytes += p;
-  std::string frame{kFend, 'D', c.portByte[0], c.streamByte[0]};
-  frame += EscapeFrameData(bytes);
-  frame += kFend;
-  SendFrame(host, frame);
+  SendConnectedData(host, channel, bytes);
 }
 
 void CloseFile(Host& host, YappChannel& y) {
