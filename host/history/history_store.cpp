@@ -95,6 +95,12 @@ void KeepLine(Host& host, int channel, const std::string& line, HistoryDirection
   h.writer->Push(std::move(row));
 }
 
+// The Channel's unfinished received line kept as it stands.
+void KeepPartial(Host& host, int channel, HistoryChannelState& s) {
+  if (!s.partial.empty() && !s.agw) KeepLine(host, channel, s.partial, HistoryDirection::kReceived);
+  s.partial.clear();
+}
+
 }  // namespace
 
 // UTF-8 back into the screen's code page; what it has no glyph for shows as "?".
@@ -141,11 +147,8 @@ void StartHistory(Host& host) {
 void StopHistory(Host& host) {
   HistoryState& h = host.history;
   if (!h.writer) return;
-  for (auto& [channel, s] : h.channels) {
-    if (!s.partial.empty() && !s.agw)
-      KeepLine(host, channel, s.partial, HistoryDirection::kReceived);
-    s.partial.clear();
-  }
+  for (auto& [channel, s] : h.channels)
+    KeepPartial(host, channel, s);
   h.writer.reset();
 }
 
@@ -155,9 +158,7 @@ void PollHistory(Host& host) {
   if (!h.writer) return;
   const std::int64_t now = host.platform.clock->Micros();
   for (auto& [channel, s] : h.channels) {
-    if (s.partial.empty() || now - s.partialAt < kHistoryPartialMicros) continue;
-    if (!s.agw) KeepLine(host, channel, s.partial, HistoryDirection::kReceived);
-    s.partial.clear();
+    if (now - s.partialAt >= kHistoryPartialMicros) KeepPartial(host, channel, s);
   }
   for (const HistoryWriter::ChannelLine& line : h.writer->TakeChannelLines()) {
     // Shown on its Channel, not kept again.
@@ -187,6 +188,8 @@ void HistoryText(Host& host, int channel, std::string_view text, HistoryDirectio
   if (!h.writer || text.empty()) return;
   HistoryChannelState& s = h.channels[channel];
   if (s.agw) return;
+  // A status line is a line of its own: what came before it stays the station's.
+  if (direction != HistoryDirection::kReceived) KeepPartial(host, channel, s);
   std::string& partial = s.partial;
   partial += text;
   std::size_t start = 0;
@@ -204,6 +207,8 @@ void HistoryText(Host& host, int channel, std::string_view text, HistoryDirectio
 void HistorySentLine(Host& host, int channel, std::string_view line) {
   HistoryState& h = host.history;
   if (!h.writer || h.channels[channel].agw) return;
+  // The station's unfinished line (a prompt) came first.
+  KeepPartial(host, channel, h.channels[channel]);
   KeepLine(host, channel, std::string(line), HistoryDirection::kSent);
 }
 
@@ -233,7 +238,7 @@ void HistoryLinkDown(Host& host, int channel) {
   if (!h.writer) return;
   HistoryChannelState& s = h.channels[channel];
   if (s.link == 0) return;
-  if (!s.partial.empty() && !s.agw) KeepLine(host, channel, s.partial, HistoryDirection::kReceived);
+  KeepPartial(host, channel, s);
   HistoryRow row;
   row.kind = HistoryRow::Kind::kLinkDown;
   row.at = UtcSeconds(host);

@@ -61,7 +61,7 @@ TEST(HistoryRows, EachKindOfTrafficIsKeptAndTransfersAreNot) {
   ASSERT_GT(channel, 0);
   dispatch(Frame('D', '1', 'A', "hello from k1abc\r"));
   dispatch(Frame('D', '1', 'A', "\x01VH2+Bbinary transfer bytes"));  // a transfer: not kept
-  dispatch(Frame('D', '1', 'A', "half a li"));                       // kept after 2 s
+  dispatch(Frame('D', '1', 'A', "half a li"));  // kept when the line typed after it goes
   dispatch(Frame('M', '1', '0', "KB1MON>CQ <UI>:\rbeacon text"));
   dispatch(Frame('C', '1', '0', "PACLEN 128\r"));
   host.link.currentChannel = host.link.keyboardChannel = channel;
@@ -97,8 +97,8 @@ TEST(HistoryRows, EachKindOfTrafficIsKeptAndTransfersAreNot) {
       "monitor||received|(P1) KB1MON>CQ <UI>:",
       "monitor||received|beacon text",
       "command||received|PACLEN 128",
-      "link|K1ABC|sent|typed to k1abc",
       "link|K1ABC|received|half a li",
+      "link|K1ABC|sent|typed to k1abc",
       "link|K1ABC|status|*** DISCONNECTED",
   };
   EXPECT_EQ(lines, expected);
@@ -110,11 +110,30 @@ TEST(HistoryRows, EachKindOfTrafficIsKeptAndTransfersAreNot) {
             std::vector<std::string>{"7"});
 }
 
-}  // namespace
-}  // namespace vh::test
-
-namespace vh::test {
-namespace {
+// A line the station has not ended stays its own row when a status line or a typed line
+// comes within the two seconds: before them, as it came.
+TEST(HistoryRows, AnUnfinishedLineIsKeptApartFromWhatFollows) {
+  HostRig rig;
+  Host& host = rig.host();
+  rig.OpenAndLayOut();
+  host.tncLink = 1;
+  const std::string path = rig.dir / "history.sqlite3";
+  host.history.path = path;
+  StartHistory(host);
+  const auto dispatch = [&](const ReceivedFrame& f) {
+    DispatchFrame(host, f, LookupChannel(host.channels, f.stream, f.port));
+  };
+  dispatch(Frame('S', '1', 'A', "*** CONNECTED to K1ABC"));
+  dispatch(Frame('D', '1', 'A', "Name? "));
+  HistorySentLine(host, LookupChannel(host.channels, 1, 1), "Ann");
+  dispatch(Frame('D', '1', 'A', "73 de k1abc"));
+  dispatch(Frame('S', '1', 'A', "*** DISCONNECTED"));
+  StopHistory(host);
+  EXPECT_EQ(
+      Rows(path, "SELECT direction, text FROM lines ORDER BY id"),
+      (std::vector<std::string>{"status|*** CONNECTED to K1ABC", "received|Name? ", "sent|Ann",
+                                "received|73 de k1abc", "status|*** DISCONNECTED"}));
+}
 
 // A burst of lines through the real receive path, as a fast line delivers them: every one kept.
 TEST(HistoryRows, ABurstOfLinesIsKeptWhole) {
