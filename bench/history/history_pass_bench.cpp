@@ -18,6 +18,7 @@
 #include "host/core/host.h"
 #include "host/history/history_store.h"
 #include "host/link/frame_splitter.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {
@@ -84,9 +85,9 @@ Figures Run(long lines, const std::string& path) {
 
 int main(int argc, char** argv) {
   const long lines = argc > 1 ? std::atol(argv[1]) : 200'000;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "history-pass";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "history.sqlite3").string();
+  // A directory of this run's own, so that two runs never share a file.
+  const vh::test::ScratchDir dir("history_pass_bench");
+  const std::string path = dir / "history.sqlite3";
   for (int round = 0; round < 2; ++round) {
     for (const bool on : {false, true}) {
       std::filesystem::remove(path);
@@ -97,6 +98,5 @@ int main(int argc, char** argv) {
           on ? "on" : "off", lines, f.total, f.median, f.p999, f.longest, f.kept);
     }
   }
-  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "host/history/history_schema.h"
 #include "host/history/history_search.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -60,10 +61,9 @@ void Fill(const std::string& path, long lines) {
 
 int main(int argc, char** argv) {
   const long lines = argc > 1 ? std::atol(argv[1]) : 1'000'000;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "history-bench";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "history.sqlite3").string();
-  std::filesystem::remove(path);
+  // A directory of this run's own, so that two runs never share a file.
+  const vh::test::ScratchDir dir("history_search_bench");
+  const std::string path = dir / "history.sqlite3";
   const auto t0 = std::chrono::steady_clock::now();
   Fill(path, lines);
   const double fill = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -85,6 +85,5 @@ int main(int argc, char** argv) {
     std::printf("search %-18s %3zu hits  median %7.2f ms  max %7.2f ms\n", q, found, ms[3],
                 ms.back());
   }
-  std::filesystem::remove_all(dir);
   return 0;
 }

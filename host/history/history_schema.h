@@ -71,4 +71,12 @@ CREATE TRIGGER IF NOT EXISTS lines_ad AFTER DELETE ON lines BEGIN
 END;
 )sql";
 
+// What a prune deletes, for a time `before` bound as the first parameter: the lines from before
+// it, and the links that ended (or started, never having ended) before it. A link that still
+// has lines stays, so that no line names a link that is gone.
+inline constexpr const char* kPruneLinesSql = "DELETE FROM lines WHERE at < :before";
+inline constexpr const char* kPruneLinksSql =
+    "DELETE FROM links WHERE coalesce(ended, started) < :before AND NOT EXISTS "
+    "(SELECT 1 FROM lines WHERE lines.link = links.id)";
+
 }  // namespace vh

@@ -170,6 +170,11 @@ void PollHistory(Host& host) {
   }
   for (const std::string& notice : h.writer->TakeNotices())
     PassingNotice(host, WrapForBox(notice, 60), host.config.MessageDelay);
+  // Told why it is off: a writer that takes nothing more need not see every line go by.
+  if (!h.writer->OffBecause().empty()) {
+    h.writer.reset();
+    return;
+  }
   // Rows dropped are told once the queue has room again, with their count.
   const std::uint64_t dropped = h.writer->Dropped();
   if (dropped > h.toldDropped && h.writer->Waiting() < kHistoryQueueBound / 2) {
@@ -246,17 +251,6 @@ void HistoryLinkDown(Host& host, int channel) {
   row.link = s.link;
   h.writer->Push(std::move(row));
   s = HistoryChannelState{};
-}
-
-HistoryFigures HistoryNow(const Host& host) {
-  HistoryFigures f;
-  HistoryWriter* w = host.history.writer.get();
-  if (w == nullptr) return f;
-  f.committed = w->Committed();
-  f.dropped = w->Dropped();
-  f.waiting = w->Waiting();
-  f.offBecause = w->OffBecause();
-  return f;
 }
 
 bool HistoryFlush(Host& host, std::int64_t micros) {

@@ -75,14 +75,6 @@ void HistoryLinkDown(Host& host, int channel);
 // The database's UTF-8 text back in the screen's code page; what it has no glyph for is "?".
 std::string HistoryCodePage(const std::string& utf8);
 
-// What the writer has committed and dropped so far, and why it is off (empty while on).
-struct HistoryFigures {
-  std::uint64_t committed = 0;
-  std::uint64_t dropped = 0;
-  std::size_t waiting = 0;
-  std::string offBecause;
-};
-HistoryFigures HistoryNow(const Host& host);
 // Waits until every row handed over has been committed, or `micros` have passed (tests).
 bool HistoryFlush(Host& host, std::int64_t micros);
 

@@ -336,14 +336,8 @@ void HistoryWriter::Prune() {
   sqlite3_stmt* links = nullptr;
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return;
-  rc = sqlite3_prepare_v2(db_, "DELETE FROM lines WHERE at < ?", -1, &lines, nullptr);
-  // A link that still has lines stays, so that no line names a link that is gone.
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_prepare_v2(db_,
-                            "DELETE FROM links WHERE coalesce(ended, started) < ? AND NOT EXISTS "
-                            "(SELECT 1 FROM lines WHERE lines.link = links.id)",
-                            -1, &links, nullptr);
-  }
+  rc = sqlite3_prepare_v2(db_, kPruneLinesSql, -1, &lines, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kPruneLinksSql, -1, &links, nullptr);
   for (sqlite3_stmt* st : {lines, links}) {
     if (st == nullptr) continue;
     sqlite3_bind_int64(st, 1, before);

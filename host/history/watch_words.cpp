@@ -29,10 +29,23 @@ bool WordChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '/';
 }
 
-// Whether `token` is `word`, or the call `word` with an SSID after it ("-7").
-bool Matches(const std::string& token, const std::string& word) {
-  if (token == word) return true;
-  if (token.size() < word.size() + 2 || token.compare(0, word.size(), word) != 0) return false;
+// Whether `text` is `upper` in any case.
+bool SameWord(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(upper[i]))
+      return false;
+  }
+  return true;
+}
+
+// Whether `token` is `word` (upper case) in any case, or the call `word` with an SSID after
+// it ("-7").
+bool Matches(std::string_view token, const std::string& word) {
+  if (SameWord(token, word)) return true;
+  if (token.size() < word.size() + 2 || !SameWord(token.substr(0, word.size()), word)) {
+    return false;
+  }
   if (token[word.size()] != '-' || word.find('-') != std::string::npos) return false;
   for (std::size_t i = word.size() + 1; i < token.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(token[i]))) return false;
@@ -51,8 +64,7 @@ std::string MonitoredFrom(std::string_view text) {
 
 // The folder of the configuration file, where HOST.WCH lives; "" for the current one.
 std::string WatchDir(const Host& host) {
-  const std::size_t slash = host.configName.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : host.configName.substr(0, slash);
+  return DosDirectoryPart(host.configName);
 }
 
 // The operator's own call: what StationId holds after its last blank.
@@ -112,7 +124,7 @@ std::string FindWatchWord(const std::vector<std::string>& words, std::string_vie
     while (end < text.size() && WordChar(text[end]))
       ++end;
     if (end > at) {
-      const std::string token = Upper(text.substr(at, end - at));
+      const std::string_view token = text.substr(at, end - at);
       for (const std::string& word : words) {
         if (Matches(token, word)) return word;
       }

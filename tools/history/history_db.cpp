@@ -184,10 +184,8 @@ HistoryResult HistoryDb::Prune(std::int64_t before, HistoryPruned& pruned) {
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Trouble(rc);
   {
-    Statement lines(db_, "DELETE FROM lines WHERE at < :before");
-    Statement links(db_,
-                    "DELETE FROM links WHERE coalesce(ended, started) < :before"
-                    " AND NOT EXISTS (SELECT 1 FROM lines WHERE lines.link = links.id)");
+    Statement lines(db_, kPruneLinesSql);
+    Statement links(db_, kPruneLinksSql);
     rc = lines.prepared() != SQLITE_OK ? lines.prepared() : links.prepared();
     if (rc == SQLITE_OK) {
       lines.Bind(":before", before);
