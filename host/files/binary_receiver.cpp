@@ -28,6 +28,60 @@ namespace {
 constexpr int kAskTop = 5, kAskLeft = 15, kAskBottom = 18, kAskRight = 65;
 constexpr std::uint8_t kAskAttr = 0x0F;
 
+// The upload request window for an offered file; "A", "N" or "R" as pressed, "" when the
+// configured wait ran out. `kind` names the transfer that offers it.
+std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
+                            const std::string& fullPath, std::int64_t size,
+                            const std::string& kind) {
+  Platform& platform = host.platform;
+  UiWindow win;
+  win.top = kAskTop;
+  win.left = kAskLeft;
+  win.bottom = kAskBottom;
+  win.right = kAskRight;
+  win.textAttr = win.frameAttr = kAskAttr;
+  win.title = "Upload";
+  win.doubleBorder = true;
+  OpenWindow(platform, win);
+  const bool exists = platform.files->Exists(fullPath);
+  // Kept short: the longest name and its note still fit inside the frame.
+  const bool own = IsOwnFile(host, fullPath);
+  std::string note;
+  if (exists) note = own ? "  (Already Exists, Own)" : "  (Already Exists)";
+  if (!exists && own) note = "  (Own File)";
+  const std::string automatic = host.config.BinaryAutoAccept != 0 ? "  Accept" : "  Reject";
+  const std::string lines[] = {
+      " ",
+      "  " + kind + " File Upload Request, Channel:" + SignedNumber(channel),
+      " ",
+      "  Filename: " + name + note,
+      " ",
+      "  Bytes: " + SignedNumber(static_cast<long>(size)),
+      " ",
+      "        Press A to Accept the upload,",
+      "        Press N to reName the upload,",
+      "        Press R to Reject the upload.",
+      " ",
+      automatic + " automatically in" + SignedNumber(host.config.BinaryWait) + " seconds.",
+  };
+  int row = InnerTop(win);
+  for (const std::string& line : lines)
+    PutText(platform.screen->grid, row++, InnerLeft(win), line, kAskAttr);
+
+  const std::int64_t deadline =
+      platform.clock->Ticks() + std::llround(host.config.BinaryWait * kTicksPerSecond);
+  std::string answer;
+  while (answer.empty()) {
+    const std::optional<InputEvent> e = ReadInputEventUntil(platform, deadline);
+    if (!e) break;
+    if (e->kind != InputKind::kKey || e->key < 1 || e->key > 255) continue;
+    const char key = static_cast<char>(std::toupper(e->key));
+    if (key == 'A' || key == 'N' || key == 'R') answer = std::string(1, key);
+  }
+  CloseWindow(platform, win);
+  return answer;
+}
+
 void CloseReceiveFile(Host& host) {
   BinaryReceiveState& r = host.transfers.binaryReceive;
   if (r.file != 0) host.platform.files->Close(r.file);
@@ -56,23 +110,6 @@ void CancelReceive(Host& host, int channel) {
   LinkRedrawStatus(host);
 }
 
-// The operator's choice of a new name; false when it was given up.
-bool Rename(Host& host, std::string& path) {
-  for (;;) {
-    std::string text = path;
-    int mode = kAskFileName;
-    AskFileName(host, text, mode);
-    if (mode == kAskCancelled || text.empty()) return false;
-    path = UpperText(text);
-    if (!host.platform.files->Exists(path)) return true;
-    const int choice =
-        HeldMessageBox(host, "That file already exists! |Choose action or press ESC to quit",
-                       {"Overwrite", "New Filename", ""});
-    if (choice == 1) return true;
-    if (choice != 2) return false;
-  }
-}
-
 // Runs `attempt` until it succeeds, asking "Cancel" or "Retry" after each failure; false when
 // the operator cancels.
 template <typename Attempt>
@@ -89,48 +126,23 @@ bool WithRetry(Host& host, const std::string& what, const std::string& path, Att
 void Offer(Host& host, int channel, const TransferHeader& header) {
   BinaryReceiveState& r = host.transfers.binaryReceive;
   Files& files = *host.platform.files;
-  const std::string dir = FieldText(host.config.ReceiveDir);
-  std::string path = JoinDosPath(dir, header.name);
   r.received = 0;
   r.crc = 0;
   r.lastCrc = Crc32Bytes(0);
   r.freeName = false;
 
-  HoldTnc(host);
-  std::string answer = AskBinaryAccept(host, channel, header.name, path, header.size);
-  ReleaseTnc(host);
-  const bool automatic = answer.empty();
-  if (automatic) answer = host.config.BinaryAutoAccept != 0 ? "A" : "R";
-  if (answer == "R" || (answer == "N" && !Rename(host, path))) {
+  const ReceiveTarget target = ChooseReceivePath(host, channel, header.name, header.size, "Binary");
+  if (target.outcome != ReceiveOutcome::kAccepted) {
     CancelReceive(host, channel);
     return;
   }
-
-  if (automatic && !IsFreeForReceive(host, path)) {
-    // Nobody chose to replace what stands there: the file takes a free name beside it.
-    path = FreeReceiveName(host, dir, header.name);
-    if (path.empty()) {
-      HeldNotice(host, "No free name for " + header.name + ": not received");
-      CancelReceive(host, channel);
-      return;
-    }
-    r.freeName = true;
-  } else if (const std::string kind = files.KindOf(path); !kind.empty()) {
-    // A FIFO or a device would hand the file to whatever reads it; a directory cannot hold it.
-    HeldNotice(host, path + " is " + kind + ", not a file: not received");
-    CancelReceive(host, channel);
-    return;
-  }
-
-  const bool drivePart = path.size() >= 2 && path[1] == ':';
-  const char letter = static_cast<char>(
-      std::toupper(static_cast<unsigned char>(drivePart ? path[0] : files.CurrentDrive())));
-  const std::string drive = std::string(1, letter) + ":";
-  // The directory may be a filesystem of its own, smaller than its drive's. One whose space
-  // cannot be told is not refused: creating the file tells what is wrong.
-  const std::string where = DosDirectoryPart(path);
-  const std::int64_t space = files.FreeSpaceAt(where.empty() ? "." : where);
-  if (space >= 0 && space < header.size) {
+  const std::string& path = target.path;
+  r.freeName = target.freeName;
+  if (!RoomForReceive(host, path, header.size)) {
+    const bool drivePart = path.size() >= 2 && path[1] == ':';
+    const char letter = static_cast<char>(
+        std::toupper(static_cast<unsigned char>(drivePart ? path[0] : files.CurrentDrive())));
+    const std::string drive = std::string(1, letter) + ":";
     HeldNotice(host, " Insufficient space on drive " + drive + " |        Cancelling Transfer ");
     CancelReceive(host, channel);
     return;
@@ -239,60 +251,59 @@ void BinaryReceiverStep(Host& host, int channel, std::string_view payload) {
   }
 }
 
-bool AskReceiveRename(Host& host, std::string& path) {
-  return Rename(host, path);
+ReceiveTarget ChooseReceivePath(Host& host, int channel, const std::string& name, std::int64_t size,
+                                const std::string& kind) {
+  const std::string dir = FieldText(host.config.ReceiveDir);
+  ReceiveTarget target;
+  target.path = JoinDosPath(dir, name);
+  HoldTnc(host);
+  std::string answer = AskBinaryAccept(host, channel, name, target.path, size, kind);
+  ReleaseTnc(host);
+  const bool automatic = answer.empty();
+  if (automatic) answer = host.config.BinaryAutoAccept != 0 ? "A" : "R";
+  target.renamed = answer == "N";
+  if (answer == "R" || (target.renamed && !AskReceiveRename(host, target.path))) return target;
+
+  if (automatic && !IsFreeForReceive(host, target.path)) {
+    // Nobody chose to replace what stands there: the file takes a free name beside it.
+    target.path = FreeReceiveName(host, dir, name);
+    if (target.path.empty()) {
+      HeldNotice(host, "No free name for " + name + ": not received");
+      target.outcome = ReceiveOutcome::kNoFreeName;
+      return target;
+    }
+    target.freeName = true;
+  } else if (const std::string what = host.platform.files->KindOf(target.path); !what.empty()) {
+    // A FIFO or a device would hand the file to whatever reads it; a directory cannot hold it.
+    HeldNotice(host, target.path + " is " + what + ", not a file: not received");
+    target.outcome = ReceiveOutcome::kNotAFile;
+    return target;
+  }
+  target.outcome = ReceiveOutcome::kAccepted;
+  return target;
 }
 
-std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
-                            const std::string& fullPath, std::int64_t size,
-                            const std::string& kind) {
-  Platform& platform = host.platform;
-  UiWindow win;
-  win.top = kAskTop;
-  win.left = kAskLeft;
-  win.bottom = kAskBottom;
-  win.right = kAskRight;
-  win.textAttr = win.frameAttr = kAskAttr;
-  win.title = "Upload";
-  win.doubleBorder = true;
-  OpenWindow(platform, win);
-  const bool exists = platform.files->Exists(fullPath);
-  // Kept short: the longest name and its note still fit inside the frame.
-  const bool own = IsOwnFile(host, fullPath);
-  std::string note;
-  if (exists) note = own ? "  (Already Exists, Own)" : "  (Already Exists)";
-  if (!exists && own) note = "  (Own File)";
-  const std::string automatic = host.config.BinaryAutoAccept != 0 ? "  Accept" : "  Reject";
-  const std::string lines[] = {
-      " ",
-      "  " + kind + " File Upload Request, Channel:" + SignedNumber(channel),
-      " ",
-      "  Filename: " + name + note,
-      " ",
-      "  Bytes: " + SignedNumber(static_cast<long>(size)),
-      " ",
-      "        Press A to Accept the upload,",
-      "        Press N to reName the upload,",
-      "        Press R to Reject the upload.",
-      " ",
-      automatic + " automatically in" + SignedNumber(host.config.BinaryWait) + " seconds.",
-  };
-  int row = InnerTop(win);
-  for (const std::string& line : lines)
-    PutText(platform.screen->grid, row++, InnerLeft(win), line, kAskAttr);
+bool RoomForReceive(Host& host, const std::string& path, std::int64_t bytes) {
+  // The directory may be a filesystem of its own, smaller than its drive's.
+  const std::string where = DosDirectoryPart(path);
+  const std::int64_t space = host.platform.files->FreeSpaceAt(where.empty() ? "." : where);
+  return space < 0 || space >= bytes;
+}
 
-  const std::int64_t deadline =
-      platform.clock->Ticks() + std::llround(host.config.BinaryWait * kTicksPerSecond);
-  std::string answer;
-  while (answer.empty()) {
-    const std::optional<InputEvent> e = ReadInputEventUntil(platform, deadline);
-    if (!e) break;
-    if (e->kind != InputKind::kKey || e->key < 1 || e->key > 255) continue;
-    const char key = static_cast<char>(std::toupper(e->key));
-    if (key == 'A' || key == 'N' || key == 'R') answer = std::string(1, key);
+bool AskReceiveRename(Host& host, std::string& path) {
+  for (;;) {
+    std::string text = path;
+    int mode = kAskFileName;
+    AskFileName(host, text, mode);
+    if (mode == kAskCancelled || text.empty()) return false;
+    path = UpperText(text);
+    if (!host.platform.files->Exists(path)) return true;
+    const int choice =
+        HeldMessageBox(host, "That file already exists! |Choose action or press ESC to quit",
+                       {"Overwrite", "New Filename", ""});
+    if (choice == 1) return true;
+    if (choice != 2) return false;
   }
-  CloseWindow(platform, win);
-  return answer;
 }
 
 }  // namespace vh

@@ -26,11 +26,31 @@ struct Host;
 // then `channel` is 0).
 void BinaryReceiverStep(Host& host, int channel, std::string_view payload);
 
-// The upload request window for an offered file; "A", "N" or "R" as pressed, "" when the
-// configured wait ran out. `kind` names the transfer that offers it.
-std::string AskBinaryAccept(Host& host, int channel, const std::string& name,
-                            const std::string& fullPath, std::int64_t size,
-                            const std::string& kind = "Binary");
+// How the offer of a file ended up: where it lands, or why it does not.
+enum class ReceiveOutcome {
+  kAccepted,
+  kRefused,     // the operator, or the automatic answer, said no; or gave up renaming
+  kNoFreeName,  // an automatic accept found no free name beside a taken one
+  kNotAFile,    // the name is a FIFO, a device or a directory
+};
+
+struct ReceiveTarget {
+  ReceiveOutcome outcome = ReceiveOutcome::kRefused;
+  std::string path;       // the receive directory and the offered name, or as renamed
+  bool renamed = false;   // the operator gave the name, and said what to do if it exists
+  bool freeName = false;  // path is a free name taken instead of the offered one
+};
+
+// The upload request window for the file `name` of `size` bytes offered on `channel` (`kind`
+// names the transfer), with the TNC held; then the new name when the operator asks for one, the
+// free name when an automatic accept would replace a file, and the check that the name is a
+// file. The notices for no free name and for what is not a file are shown here.
+ReceiveTarget ChooseReceivePath(Host& host, int channel, const std::string& name, std::int64_t size,
+                                const std::string& kind);
+
+// Whether the directory `path` lands in has room for `bytes` more. One whose space cannot be
+// told is not refused: creating the file tells what is wrong.
+bool RoomForReceive(Host& host, const std::string& path, std::int64_t bytes);
 
 // The operator's new name for an offered file, asked with the file-name box preset with
 // `path`; a name that exists is overwritten only when the operator says so. False when the

@@ -5,7 +5,6 @@
 
 #include "host/core/host.h"
 #include "host/files/binary_receiver.h"
-#include "host/files/receive_names.h"
 #include "host/link/link_ui.h"
 #include "host/link/tnc_hold.h"
 #include "host/yapp/yapp_transfer.h"
@@ -67,39 +66,31 @@ YappAnswer OfferYappFile(Host& host, int channel, YappChannel& y, const YappHead
   Files& files = *host.platform.files;
   bool refused = false;
   const std::string name = SafeYappName(header.name, refused);
-  const std::string dir = FieldText(host.config.ReceiveDir);
-  std::string path = JoinDosPath(dir, name);
-  y.note = refused ? "|The offered name was refused; kept as " + path : std::string();
+  y.note = refused ? "|The offered name was refused; kept as " +
+                         JoinDosPath(FieldText(host.config.ReceiveDir), name)
+                   : std::string();
 
-  HoldTnc(host);
-  std::string answer = AskBinaryAccept(host, channel, name, path, header.size, "YAPP");
-  ReleaseTnc(host);
-  const bool automatic = answer.empty();
-  if (automatic) answer = host.config.BinaryAutoAccept != 0 ? "A" : "R";
-  if (answer == "R") return Refuse("Refused");
-  if (answer == "N" && !AskReceiveRename(host, path)) return Refuse("Refused");
-
-  std::int64_t resumeAt = -1;
-  if (automatic && !IsFreeForReceive(host, path)) {
-    // Nobody chose to replace what stands there: the file takes a free name beside it.
-    path = FreeReceiveName(host, dir, name);
-    if (path.empty()) {
-      HeldNotice(host, "No free name for " + name + ": not received");
+  ReceiveTarget target = ChooseReceivePath(host, channel, name, header.size, "YAPP");
+  switch (target.outcome) {
+    case ReceiveOutcome::kAccepted:
+      break;
+    case ReceiveOutcome::kRefused:
+      return Refuse("Refused");
+    case ReceiveOutcome::kNoFreeName:
       return Refuse("No free name");
-    }
+    case ReceiveOutcome::kNotAFile:
+      return Refuse("Not a file");
+  }
+  std::string& path = target.path;
+  std::int64_t resumeAt = -1;
+  if (target.freeName) {
     y.note = "|Saved as " + path;
-  } else if (const std::string kind = files.KindOf(path); !kind.empty()) {
-    // A FIFO or a device would hand the file to whatever reads it.
-    HeldNotice(host, path + " is " + kind + ", not a file: not received");
-    return Refuse("Not a file");
-  } else if (answer == "A" && files.Exists(path)) {
+  } else if (!target.renamed && files.Exists(path)) {
     resumeAt = AskAboutExisting(host, path, y.receiver);
     if (resumeAt == -2) return Refuse("File exists");
   }
 
-  const std::string where = DosDirectoryPart(path);
-  const std::int64_t space = files.FreeSpaceAt(where.empty() ? "." : where);
-  if (space >= 0 && space < header.size - std::max<std::int64_t>(resumeAt, 0)) {
+  if (!RoomForReceive(host, path, header.size - std::max<std::int64_t>(resumeAt, 0))) {
     HeldNotice(host, " Insufficient space for " + path + " |        Not received ");
     return Refuse("No room");
   }
