@@ -26,8 +26,6 @@ namespace vh {
 
 namespace {
 
-constexpr int kModemCts = 0x10;
-
 void CloseSendFile(Host& host) {
   BinarySendState& s = host.transfers.binarySend;
   if (s.file != 0) host.platform.files->Close(s.file);
@@ -114,15 +112,8 @@ bool SendBlock(Host& host) {
 
 void Poll(Host& host) {
   BinarySendState& s = host.transfers.binarySend;
-  FilePacing& pacing = host.transfers.pacing;
-  if ((SerialLineStatus(host, host.config.CommPort).modem & kModemCts) == 0) return;
-  if (pacing.statusOutstanding && host.link.freeBytes == kFreeBytesAsked) {
-    // A lost answer must not stall the send for ever: ask again after a while.
-    if (host.platform.clock->Ticks() - s.statusAskedAt < kStatusRetryTicks) return;
-    pacing.statusOutstanding = false;
-  }
-  if (!PacingTimerRunOut(host)) return;
-  if (!pacing.statusOutstanding) {
+  if (!PieceMayGo(host, s.statusAskedAt)) return;
+  if (!host.transfers.pacing.statusOutstanding) {
     AskStatus(host);
     return;
   }
@@ -138,9 +129,7 @@ void Poll(Host& host) {
     CancelSend(host, "- File Error");
     return;
   }
-  RestartPacingTimer(host, host.config.PacingSeconds);
-  host.link.freeBytes = 0;
-  pacing.statusOutstanding = false;
+  PieceSent(host);
 }
 
 void Reply(Host& host, std::string_view reply) {

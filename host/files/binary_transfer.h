@@ -35,13 +35,15 @@ inline constexpr std::int64_t kStatusRetryTicks = 182;
 
 struct BinarySendState {
   SenderState state = SenderState::Idle;
-  int file = 0;                    // handle of the file layer, 0 when none is open
-  std::int64_t size = 0;           // bytes announced in the header
-  std::string baseName;            // as announced
-  std::uint32_t crc = 0;           // running CRC of the blocks sent (0: nothing hashed yet)
-  std::string lastCrc;             // the same as 4 bytes, least significant first
-  std::string reason;              // shown after " Binary transfer cancelled "
-  std::int64_t statusAskedAt = 0;  // Clock::Ticks() of the last STATUS request
+  int file = 0;           // handle of the file layer, 0 when none is open
+  std::int64_t size = 0;  // bytes announced in the header
+  std::string baseName;   // as announced
+  std::uint32_t crc = 0;  // running CRC of the blocks sent (0: nothing hashed yet)
+  std::string lastCrc;    // the same as 4 bytes, least significant first
+  std::string reason;     // shown after " Binary transfer cancelled "
+  // Clock::Ticks() of this send's last STATUS request. Its own: the upload's or a YAPP
+  // send's later one does not put off its retry of a lost answer.
+  std::int64_t statusAskedAt = 0;
 };
 
 struct BinaryReceiveState {

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "host/core/host.h"
+#include "host/files/binary_transfer.h"
 #include "host/link/frames.h"
+#include "host/link/serial_port.h"
 
 namespace vh {
 
@@ -15,6 +17,23 @@ void RestartPacingTimer(Host& host, int seconds) {
 
 bool PacingTimerRunOut(Host& host) {
   return host.platform.clock->Micros() >= host.transfers.pacing.deadline;
+}
+
+bool PieceMayGo(Host& host, std::int64_t askedAt) {
+  FilePacing& pacing = host.transfers.pacing;
+  if ((SerialLineStatus(host, host.config.CommPort).modem & kModemCts) == 0) return false;
+  if (pacing.statusOutstanding && host.link.freeBytes == kFreeBytesAsked) {
+    // A lost answer must not stall the send for ever: ask again after a while.
+    if (host.platform.clock->Ticks() - askedAt < kStatusRetryTicks) return false;
+    pacing.statusOutstanding = false;
+  }
+  return PacingTimerRunOut(host);
+}
+
+void PieceSent(Host& host) {
+  RestartPacingTimer(host, host.config.PacingSeconds);
+  host.link.freeBytes = 0;
+  host.transfers.pacing.statusOutstanding = false;
 }
 
 void AskFreeBytes(Host& host, int channel) {

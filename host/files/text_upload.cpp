@@ -29,7 +29,6 @@ namespace vh {
 
 namespace {
 
-constexpr int kModemCtsBit = 0x10;
 // From this HF state on (the ZMOD states and TOR standby) the TNC paces the link itself.
 constexpr int kHfSelfPaced = 15;
 constexpr int kMaxPacingSeconds = 30;
@@ -216,7 +215,7 @@ void Step(Host& host, int cancel) {
     EndUpload(host);
     return;
   }
-  if ((SerialLineStatus(host, host.config.CommPort).modem & kModemCtsBit) == 0) return;
+  if ((SerialLineStatus(host, host.config.CommPort).modem & kModemCts) == 0) return;
   LinkState& link = host.link;
   // Any answer replaces the mark, also one of 0 free bytes, which is asked again after pacing.
   if (link.freeBytes == kFreeBytesAsked && t.pacing.statusOutstanding) {
@@ -233,9 +232,7 @@ void Step(Host& host, int cancel) {
     return;
   }
   if (link.freeBytes >= kSendMinFreeBytes) SendPiece(host);
-  RestartPacingTimer(host, host.config.PacingSeconds);
-  link.freeBytes = 0;
-  t.pacing.statusOutstanding = false;
+  PieceSent(host);
 }
 
 }  // namespace

@@ -24,8 +24,6 @@ namespace vh {
 
 namespace {
 
-constexpr int kModemCts = 0x10;
-
 std::int64_t Now(Host& host) {
   return host.platform.clock->Ticks();
 }
@@ -173,14 +171,8 @@ bool OtherTransfer(const Host& host, int channel) {
 // The next DT of a send in its data state, paced like the binary send: a fresh "FREE BYTES"
 // answer of at least 512 bytes, the pacing timer run out, and room in the transmit ring.
 void SendData(Host& host, int channel, YappChannel& y) {
-  FilePacing& pacing = host.transfers.pacing;
-  if ((SerialLineStatus(host, host.config.CommPort).modem & kModemCts) == 0) return;
-  if (pacing.statusOutstanding && host.link.freeBytes == kFreeBytesAsked) {
-    // A lost answer must not stall the send for ever: ask again after a while.
-    if (Now(host) - pacing.statusAskedAt < kStatusRetryTicks) return;
-    pacing.statusOutstanding = false;
-  }
-  if (!PacingTimerRunOut(host)) return;
+  const FilePacing& pacing = host.transfers.pacing;
+  if (!PieceMayGo(host, pacing.statusAskedAt)) return;
   // The loop must go on: a full ring is left to drain instead of waited for.
   if (SerialTransmitStatus(host, host.config.CommPort).waiting > kDrainBinary) return;
   if (!pacing.statusOutstanding) {
@@ -207,9 +199,7 @@ void SendData(Host& host, int channel, YappChannel& y) {
     y.done += got;
     if (channel == host.link.currentChannel) LinkRedrawStatus(host);
   }
-  RestartPacingTimer(host, host.config.PacingSeconds);
-  host.link.freeBytes = 0;
-  pacing.statusOutstanding = false;
+  PieceSent(host);
 }
 
 }  // namespace
