@@ -19,6 +19,7 @@
 #include "host/screen/screen_layout.h"
 #include "host/yapp/yapp_offer.h"
 #include "platform/sys/dos_error.h"
+#include "platform/sys/dos_stamp.h"
 
 namespace vh {
 
@@ -271,12 +272,7 @@ void XmitYappFile(Host& host) {
     y.size = f.size;
     // Always stamped: a receiver that knows the extension then asks for checksums.
     std::uint32_t stamp = host.platform.files->DosStamp(f.path);
-    if (stamp == 0) {
-      const PcDateTime now = host.platform.clock->Now(true);
-      stamp = static_cast<std::uint32_t>(((now.year - 1980) << 9) | (now.month << 5) | now.day)
-                  << 16 |
-              static_cast<std::uint32_t>((now.hour << 11) | (now.minute << 5) | (now.second / 2));
-    }
+    if (stamp == 0) stamp = PackDosStamp(host.platform.clock->Now(true));
     const std::string hd = YappHd(y.name, y.size, static_cast<std::uint16_t>(stamp >> 16),
                                   static_cast<std::uint16_t>(stamp & 0xFFFF));
     LinkRedrawStatus(host);

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "platform/sys/dos_error.h"
+#include "platform/sys/dos_stamp.h"
 
 namespace vh {
 
@@ -145,33 +146,30 @@ std::uint32_t LinuxFiles::DosStamp(std::string_view name) {
     return Fail(kDosAccessDenied), 0;  // DOS counts its years from 1980, for 127 of them
   }
   Ok();
-  const auto date =
-      static_cast<std::uint32_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
-  const auto time =
-      static_cast<std::uint32_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
-  return date << 16 | time;
+  return PackDosStamp(
+      PcDateTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec});
 }
 
 bool LinuxFiles::SetDosStamp(std::string_view name, std::uint32_t stamp) {
   NativePath p = ResolveDosPath(drives_, name);
   if (p.dosError != 0) return Fail(p.dosError);
-  const std::uint32_t date = stamp >> 16, time = stamp & 0xFFFF;
+  const PcDateTime when = UnpackDosStamp(stamp);
   struct tm t {};
-  t.tm_year = static_cast<int>(date >> 9) + 80;
-  t.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
-  t.tm_mday = static_cast<int>(date & 0x1F);
-  t.tm_hour = static_cast<int>(time >> 11);
-  t.tm_min = static_cast<int>((time >> 5) & 0x3F);
-  t.tm_sec = static_cast<int>(time & 0x1F) * 2;
+  t.tm_year = when.year - 1900;
+  t.tm_mon = when.month - 1;
+  t.tm_mday = when.day;
+  t.tm_hour = when.hour;
+  t.tm_min = when.minute;
+  t.tm_sec = when.second;
   t.tm_isdst = -1;
   if (t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_hour > 23 || t.tm_min > 59 ||
       t.tm_sec > 59) {
     return Fail(kDosAccessDenied);  // a stamp no calendar has
   }
-  const time_t when = mktime(&t);
-  if (when == static_cast<time_t>(-1)) return Fail(kDosAccessDenied);
+  const time_t seconds = mktime(&t);
+  if (seconds == static_cast<time_t>(-1)) return Fail(kDosAccessDenied);
   struct timespec times[2];
-  times[0].tv_sec = when;
+  times[0].tv_sec = seconds;
   times[0].tv_nsec = 0;
   times[1] = times[0];
   if (utimensat(AT_FDCWD, p.path.c_str(), times, 0) != 0) return FailErrno(errno, p.path);
