@@ -143,7 +143,9 @@ YappAction YappReceiverTick(YappReceiver& r, std::int64_t now) {
 }
 
 YappAction YappReceiverCancel(YappReceiver& r, const std::string& reason, std::int64_t now) {
-  if (r.state == R::kIdle || r.state == R::kCancelWait) return {};
+  if (r.state == R::kIdle) return {};
+  // Asked again while the CA is awaited: the operator does not wait any longer.
+  if (r.state == R::kCancelWait) return Finish(r, false, "");
   YappAction a;
   a.closeFile = r.state == R::kData;
   r.state = R::kCancelWait;

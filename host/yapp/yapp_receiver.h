@@ -16,7 +16,7 @@
 //           EF                   close the file             AF          Header
 //   any     CN                   close the file             CA          done
 //   any     other, 60 s silence  close the file             CN          CancelWait
-//   CancelWait  CA, CN (CA sent), 20 s without a packet                 done
+//   CancelWait  CA, CN (CA sent), 20 s without a packet, cancel again   done
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,8 @@ YappAction YappReceiverPacket(YappReceiver& r, const YappPacket& p, std::int64_t
 YappAction YappReceiverAnswer(YappReceiver& r, const YappAnswer& answer, std::int64_t now);
 // Time passing: the time-outs of the table.
 YappAction YappReceiverTick(YappReceiver& r, std::int64_t now);
-// A cancel of this station: the operator's, or a file it cannot write, with the reason.
+// A cancel of this station: the operator's, or a file it cannot write, with the reason. A
+// second one while the CA is awaited ends the exchange at once, without a packet or a notice.
 YappAction YappReceiverCancel(YappReceiver& r, const std::string& reason, std::int64_t now);
 
 }  // namespace vh

@@ -158,7 +158,9 @@ YappAction YappSenderTick(YappSender& s, std::int64_t now) {
 }
 
 YappAction YappSenderCancel(YappSender& s, const std::string& reason, std::int64_t now) {
-  if (s.state == S::kIdle || s.state == S::kCancelWait) return {};
+  if (s.state == S::kIdle) return {};
+  // Asked again while the CA is awaited: the operator does not wait any longer.
+  if (s.state == S::kCancelWait) return Finish(s, false, "");
   s.state = S::kCancelWait;
   s.since = now;
   YappAction a;

@@ -15,7 +15,7 @@
 //   Eot     ET     AT, or 60 s silence    done
 //   any            CN                     CA sent, done
 //   any            other, 60 s silence    CN sent, CancelWait
-//   CancelWait     CA, CN (CA sent), 20 s without a packet: done
+//   CancelWait     CA, CN (CA sent), 20 s without a packet, cancel again: done
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,8 @@ void YappSenderSent(YappSender& s, std::int64_t now);
 YappAction YappSenderEof(YappSender& s, std::int64_t now);
 // Time passing: the time-outs of the table.
 YappAction YappSenderTick(YappSender& s, std::int64_t now);
-// The operator's cancel (or the program's, with its reason).
+// The operator's cancel (or the program's, with its reason). A second one while the CA is
+// awaited ends the exchange at once, without a packet or a notice.
 YappAction YappSenderCancel(YappSender& s, const std::string& reason, std::int64_t now);
 
 }  // namespace vh

@@ -302,13 +302,9 @@ void YappCancel(Host& host, int channel) {
   if (!YappRuns(host, channel)) return;
   YappChannel& y = host.yapp.channels[static_cast<std::size_t>(channel)];
   const std::string why = "Cancelled by operator";
-  YappAction a = y.role == YappRole::kSend ? YappSenderCancel(y.sender, why, Now(host))
-                                           : YappReceiverCancel(y.receiver, why, Now(host));
-  if (a.send.empty()) {
-    // Already waiting for the far station's CA: the operator does not wait any longer.
-    a.finished = true;
-  }
-  Apply(host, channel, y, a);
+  Apply(host, channel, y,
+        y.role == YappRole::kSend ? YappSenderCancel(y.sender, why, Now(host))
+                                  : YappReceiverCancel(y.receiver, why, Now(host)));
 }
 
 std::string YappEnd(Host& host, int channel) {
