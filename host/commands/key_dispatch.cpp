@@ -87,25 +87,24 @@ void ReplayLastLine(Host& host) {
 void FileTransferKey(Host& host) {
   const TransferState& t = host.transfers;
   const int current = host.link.currentChannel;
-  if (YappRuns(host, host.link.keyboardChannel)) {
-    if (HeldMessageBox(host, "    Cancel File Tranfer?", {"Yes", "No", ""}) != 1) return;
-    YappCancel(host, host.link.keyboardChannel);
-    return;
-  }
+  const int keyboard = host.link.keyboardChannel;
+  // A YAPP transfer is the keyboard Channel's own: it is always the one offered to cancel.
+  const bool yapp = YappRuns(host, keyboard);
   const bool running =
-      t.uploadChannel != -1 || t.sendingChannel == current || t.receivingChannel == current;
+      yapp || t.uploadChannel != -1 || t.sendingChannel == current || t.receivingChannel == current;
   if (!running) {
     UploadStep(host, "", 0);
     return;
   }
-  const int keyboard = host.link.keyboardChannel;
-  if (keyboard != t.uploadChannel && keyboard != t.sendingChannel &&
+  if (!yapp && keyboard != t.uploadChannel && keyboard != t.sendingChannel &&
       keyboard != t.receivingChannel) {
     HeldNotice(host, "Already Sending A File");
     return;
   }
   if (HeldMessageBox(host, "    Cancel File Tranfer?", {"Yes", "No", ""}) != 1) return;
-  if (keyboard == t.uploadChannel) {
+  if (yapp) {
+    YappCancel(host, keyboard);
+  } else if (keyboard == t.uploadChannel) {
     UploadStep(host, "", kUploadCancel);
   } else if (keyboard == t.sendingChannel) {
     BinarySenderStep(host, "locally");

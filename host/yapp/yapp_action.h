@@ -33,4 +33,10 @@ struct YappAction {
   std::string notice;        // for the operator; empty: nothing to tell
 };
 
+// The reason a cancel gives for a packet the machine's state has no place for.
+inline std::string YappOutOfPlace(const YappPacket& p) {
+  return p.kind == YappKind::kMalformed ? "Bad packet (" + p.text + ")"
+                                        : "Unexpected " + std::string(YappName(p.kind));
+}
+
 }  // namespace vh

@@ -101,11 +101,7 @@ YappAction YappReceiverPacket(YappReceiver& r, const YappPacket& p, std::int64_t
     default:
       break;
   }
-  return YappReceiverCancel(r,
-                            p.kind == YappKind::kMalformed
-                                ? "Bad packet (" + p.text + ")"
-                                : "Unexpected " + std::string(YappName(p.kind)),
-                            now);
+  return YappReceiverCancel(r, YappOutOfPlace(p), now);
 }
 
 YappAction YappReceiverAnswer(YappReceiver& r, const YappAnswer& answer, std::int64_t now) {

@@ -110,11 +110,7 @@ YappAction YappSenderPacket(YappSender& s, const YappPacket& p, std::int64_t now
     default:
       break;
   }
-  return YappSenderCancel(s,
-                          p.kind == YappKind::kMalformed
-                              ? "Bad packet (" + p.text + ")"
-                              : "Unexpected " + std::string(YappName(p.kind)),
-                          now);
+  return YappSenderCancel(s, YappOutOfPlace(p), now);
 }
 
 void YappSenderSent(YappSender& s, std::int64_t now) {
