@@ -10,6 +10,7 @@
 #include "host/link/tnc_hold.h"
 #include "host/screen/screen_layout.h"
 #include "platform/screen/cp437.h"
+#include "platform/sys/utf8.h"
 
 namespace vh {
 
@@ -26,19 +27,6 @@ std::int64_t UtcSeconds(Host& host) {
   tm.tm_min = t.minute;
   tm.tm_sec = t.second;
   return static_cast<std::int64_t>(timegm(&tm));
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // The screen's code page 437 text as UTF-8; control bytes other than tab as the screen draws
@@ -107,28 +95,14 @@ void KeepPartial(Host& host, int channel, HistoryChannelState& s) {
 std::string HistoryCodePage(const std::string& utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t c = b;
-    std::size_t n = 1;
-    if (b >= 0xF0) {
-      n = 4;
-      c = b & 0x07;
-    } else if (b >= 0xE0) {
-      n = 3;
-      c = b & 0x0F;
-    } else if (b >= 0xC0) {
-      n = 2;
-      c = b & 0x1F;
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      out += utf8[i++];
+      continue;
     }
-    for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k)
-      c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += n;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      const int byte = UnicodeToCp437(c);
-      out += byte >= 0 ? static_cast<char>(byte) : '?';
-    }
+    const std::size_t n = Utf8SequenceLength(std::string_view(utf8).substr(i));
+    const int byte = n == 0 ? -1 : UnicodeToCp437(DecodeUtf8(std::string_view(utf8).substr(i), n));
+    out += byte >= 0 ? static_cast<char>(byte) : '?';
+    i += n == 0 ? 1 : n;
   }
   return out;
 }

@@ -3,37 +3,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/sys/utf8.h"
+
 namespace vh {
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `s` (beyond ASCII), else 0:
-// no overlong forms, no surrogates, nothing past U+10FFFF.
-std::size_t SequenceLength(std::string_view s) {
-  const auto lead = static_cast<unsigned char>(s[0]);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) return 0;
-  }
-  return length;
-}
 
 void AppendHex(std::string& out, const char* prefix, unsigned char b) {
   char text[8];
@@ -76,7 +50,7 @@ std::string SafeText(std::string_view text, bool keepTabs) {
       out += '^';
       out += static_cast<char>(b ^ 0x40);
       ++i;
-    } else if (const std::size_t n = SequenceLength(text.substr(i)); n == 0) {
+    } else if (const std::size_t n = Utf8SequenceLength(text.substr(i)); n == 0) {
       AppendHex(out, "\\x", b);
       ++i;
     } else if (n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {

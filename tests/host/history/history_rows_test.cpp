@@ -135,6 +135,24 @@ TEST(HistoryRows, AnUnfinishedLineIsKeptApartFromWhatFollows) {
                                 "received|73 de k1abc", "status|*** DISCONNECTED"}));
 }
 
+// Kept as the screen shows the code page's glyphs, in UTF-8, and read back into the code page;
+// what it has no glyph for, and bytes that are not UTF-8, come back as "?".
+TEST(HistoryRows, TheScreensGlyphsAreKeptAsUtf8) {
+  HostRig rig;
+  Host& host = rig.host();
+  rig.OpenAndLayOut();
+  host.tncLink = 1;
+  const std::string path = rig.dir / "glyphs.sqlite3";
+  host.history.path = path;
+  StartHistory(host);
+  DispatchFrame(host, Frame('C', '1', '0', "\x8E\xB0 \x01\r"), 0);
+  StopHistory(host);
+  EXPECT_EQ(Rows(path, "SELECT text FROM lines"),
+            std::vector<std::string>{"\xC3\x84\xE2\x96\x91 \xE2\x98\xBA"});
+  EXPECT_EQ(HistoryCodePage("\xC3\x84\xE2\x96\x91 \xE2\x98\xBA"), "\x8E\xB0 \x01");
+  EXPECT_EQ(HistoryCodePage("a\xF0\x9F\x93\xBB b\xFF c\xE2\x82"), "a? b? c??");
+}
+
 // A burst of lines through the real receive path, as a fast line delivers them: every one kept.
 TEST(HistoryRows, ABurstOfLinesIsKeptWhole) {
   HostRig rig;
