@@ -19,17 +19,23 @@ namespace {
 constexpr std::string_view kFreeBytes = "FREE BYTES";
 constexpr std::string_view kUnproto = "UNPROTO";
 
+char PortByte(int port) {
+  return static_cast<char>('0' + port);
+}
+
 char StreamByte(int stream) {
   return stream == 0 ? '0' : static_cast<char>('A' + stream - 1);
 }
 
 std::string CommandFrame(int port, int stream, std::string_view text) {
-  std::string f{kFend, 'C', static_cast<char>('0' + port), StreamByte(stream)};
-  f += EscapeFrameData(text);
-  f += kFend;
-  return f;
+  return HostModeFrame('C', PortByte(port), StreamByte(stream), EscapeFrameData(text));
 }
 
+std::string DataFrame(int port, int stream, std::string_view bytes) {
+  return HostModeFrame('D', PortByte(port), StreamByte(stream), EscapeFrameData(bytes));
+}
+
+// The TNC's texts in capitals; the server's own copy, as in agw_links.cpp.
 std::string Upper(std::string text) {
   for (char& c : text)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -42,22 +48,6 @@ std::string Trimmed(std::string text) {
   text.erase(end == std::string::npos ? 0 : end + 1);
   text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
   return text;
-}
-
-AgwLink* LinkOn(Host& host, int port, int stream) {
-  for (AgwLink& l : host.agw.links) {
-    if (!l.ended && l.port == port && l.stream == stream) return &l;
-  }
-  return nullptr;
-}
-
-// The highest free connection Channel; 0 when every one is busy.
-int HighestFreeChannel(const Host& host) {
-  const ChannelTables& t = host.channels;
-  for (int c = t.connectionCount; c >= 1; --c) {
-    if (t.channels[c].status == kChannelFree) return c;
-  }
-  return 0;
 }
 
 // The unproto frame as sent: 'T' in the monitor layout, to the clients that monitor (the
@@ -88,7 +78,7 @@ void EchoUnproto(Host& host, const AgwCommand& c) {
 // the terminal's own connects take theirs. False when there is none (the client is told).
 bool StartConnect(Host& host, AgwCommand& c) {
   const int stream = HighestFreeStream(host.channels, c.port);
-  const int channel = HighestFreeChannel(host);
+  const int channel = HighestFreeChannel(host.channels);
   if (stream == 0 || channel == 0) {
     RefuseAgwConnect(host, c.client, c.port, c.call,
                      stream == 0 ? "no free stream" : "no free Channel");
@@ -110,7 +100,7 @@ void ConnectRefused(Host& host, const AgwCommand& c, const std::string& answer) 
   const int channel = host.channels.channelMap[c.stream][c.port];
   host.channels.channelMap[c.stream][c.port] = 0;
   if (channel > 0) FreeChannel(host.channels.channels[channel]);
-  if (AgwLink* l = LinkOn(host, c.port, c.stream)) l->ended = true;
+  if (AgwLink* l = AgwLinkOn(host, c.port, c.stream)) l->ended = true;
   RefuseAgwConnect(host, c.client, c.port, c.call, "the TNC answered " + answer);
   LinkRedrawStatus(host);
 }
@@ -190,7 +180,7 @@ void SendNext(Host& host) {
         break;
       case AgwStep::kDisconnect:
         // A link that ended meanwhile is left alone: its stream may be another's by now.
-        if (LinkOn(host, c.port, c.stream) == nullptr) continue;
+        if (AgwLinkOn(host, c.port, c.stream) == nullptr) continue;
         frame = CommandFrame(c.port, c.stream, "Disconnect");
         break;
       case AgwStep::kUnprotoAsk:
@@ -214,10 +204,7 @@ void SendNext(Host& host) {
         break;
       case AgwStep::kUnprotoData: {
         // Data, not a command: nothing is answered, the next step follows at once.
-        std::string data{kFend, 'D', static_cast<char>('0' + c.port), '0'};
-        data += EscapeFrameData(c.text);
-        data += kFend;
-        SendFramePastGate(host, data);
+        SendFramePastGate(host, DataFrame(c.port, 0, c.text));
         EchoUnproto(host, c);
         continue;
       }
@@ -262,10 +249,7 @@ void HandData(Host& host) {
       const std::string& piece = l.queued.front();
       if (TncRoom(s) < static_cast<long>(piece.size())) return;
       if (SerialTransmitStatus(host, serialPort).waiting >= kDrainText) return;
-      std::string frame{kFend, 'D', static_cast<char>('0' + l.port), StreamByte(l.stream)};
-      frame += EscapeFrameData(piece);
-      frame += kFend;
-      SendFramePastGate(host, frame);
+      SendFramePastGate(host, DataFrame(l.port, l.stream, piece));
       const long bytes = static_cast<long>(piece.size());
       s.handedSinceAsk += bytes;
       if (s.freeEstimate >= 0) s.freeEstimate -= bytes;
@@ -365,12 +349,8 @@ void PumpAgwCommands(Host& host) {
 }
 
 long AgwLinkFramesOut(const Host& host, int port, int stream) {
-  for (const AgwLink& l : host.agw.links) {
-    if (!l.ended && l.port == port && l.stream == stream) {
-      return static_cast<long>(l.queued.size()) + l.handed;
-    }
-  }
-  return 0;
+  const AgwLink* l = AgwLinkOn(host, port, stream);
+  return l != nullptr ? static_cast<long>(l->queued.size()) + l->handed : 0;
 }
 
 long AgwPortFramesOut(const Host& host, int port) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "host/agw/agw_commands.h"
 #include "host/agw/ax25_monitor.h"
@@ -18,8 +19,8 @@ namespace {
 constexpr std::size_t kDigiField = 10;  // each digipeater of a 'v' frame's data
 constexpr std::uint8_t kPidText = 0xF0;
 
-// The TNC's texts are compared in capitals. (The dispatch has the same helper, but this module
-// is linked without the dispatch in its tests.)
+// The TNC's texts are compared in capitals. (The dispatch has the same helper, but the dispatch
+// calls into the server, never the server into the dispatch.)
 std::string Upper(std::string text) {
   for (char& c : text)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -64,13 +65,6 @@ std::string DigiList(const std::string& data) {
     if (!digi.empty()) via += (via.empty() ? "" : ",") + digi;
   }
   return via;
-}
-
-AgwLink* LinkOn(Host& host, int port, int stream) {
-  for (AgwLink& l : host.agw.links) {
-    if (!l.ended && l.port == port && l.stream == stream) return &l;
-  }
-  return nullptr;
 }
 
 AgwLink* LinkTo(Host& host, int client, int port, const std::string& call) {
@@ -201,6 +195,17 @@ void AgwSendUnproto(Host& host, AgwClient& client, const AgwFrame& f) {
   QueueAgwUnproto(host, client.id, port, call, via, text);
 }
 
+const AgwLink* AgwLinkOn(const Host& host, int port, int stream) {
+  for (const AgwLink& l : host.agw.links) {
+    if (!l.ended && l.port == port && l.stream == stream) return &l;
+  }
+  return nullptr;
+}
+
+AgwLink* AgwLinkOn(Host& host, int port, int stream) {
+  return const_cast<AgwLink*>(AgwLinkOn(std::as_const(host), port, stream));
+}
+
 long AgwClientLinkFramesOut(const Host& host, const AgwClient& client, const AgwFrame& f) {
   const std::string call = AgwCall(f.header.callTo);
   for (const AgwLink& l : host.agw.links) {
@@ -229,7 +234,7 @@ void AgwLinkReport(Host& host, const ReceivedFrame& f, int channel) {
     return;
   }
   if (f.port < 1 || f.port > 2) return;
-  AgwLink* l = LinkOn(host, f.port, f.stream);
+  AgwLink* l = AgwLinkOn(host, f.port, f.stream);
   if (l == nullptr && f.type == 'S') {
     IncomingLink(host, f);
     return;

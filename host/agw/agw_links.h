@@ -26,6 +26,7 @@ namespace vh {
 
 struct Host;
 struct AgwClient;
+struct AgwLink;
 struct ReceivedFrame;
 
 // 'C', 'c' and 'v' (with digipeaters): CallFrom must be the own call, else 'd' says why.
@@ -48,6 +49,10 @@ void AgwLinkReport(Host& host, const ReceivedFrame& frame, int channel);
 // A send of the terminal's own (a typed line, a buffer file, an upload, a binary transfer, the
 // date or call sends) on a client's Channel: refused with a short notice, true then.
 bool AgwRefusesTerminalSend(Host& host, int channel);
+
+// The link on the stream of a port that has not ended; nullptr when there is none.
+AgwLink* AgwLinkOn(Host& host, int port, int stream);
+const AgwLink* AgwLinkOn(const Host& host, int port, int stream);
 
 // Whether a client owns the link on the stream of a port, or the one on a Channel.
 bool AgwOwnsStream(const Host& host, int port, int stream);

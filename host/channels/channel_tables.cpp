@@ -22,6 +22,13 @@ int HighestFreeStream(const ChannelTables& tables, int port) {
   return 0;
 }
 
+int HighestFreeChannel(const ChannelTables& tables) {
+  for (int c = tables.connectionCount; c >= 1; --c) {
+    if (tables.channels[c].status == kChannelFree) return c;
+  }
+  return 0;
+}
+
 std::string LinkReportCall(std::string_view text) {
   std::string upper(text);
   for (char& c : upper)

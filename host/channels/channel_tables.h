@@ -111,6 +111,8 @@ std::string LinkReportCall(std::string_view text);
 
 // The highest free stream of a port, counting down from the run's maximum users; 0 when none.
 int HighestFreeStream(const ChannelTables& tables, int port);
+// The highest-numbered free connection Channel; 0 when every one is busy.
+int HighestFreeChannel(const ChannelTables& tables);
 
 // Binds `channel` to `stream` of `port` for a connect the TNC has not answered yet: the map
 // entry, the Channel's port, stream and status text (cut to 40), and the pending connect. The

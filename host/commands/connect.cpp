@@ -29,10 +29,7 @@ int ConnectionChannel(Host& host) {
   const bool currentIsFreeConnection =
       current >= 1 && current <= t.connectionCount && t.channels[current].status == kChannelFree;
   if (currentIsFreeConnection) return current;
-  int free = 0;
-  for (int c = t.connectionCount; c >= 1 && free == 0; --c) {
-    if (t.channels[c].status == kChannelFree) free = c;
-  }
+  const int free = HighestFreeChannel(t);
   if (free != 0) SwitchChannel(host, free);
   return free;
 }
@@ -86,8 +83,8 @@ void ConnectOnPort(Host& host, int port, const std::string& presetPath) {
                     "CONNECTING TO " + Trimmed(path));
   LinkRedrawStatus(host);
   const Channel& c = host.channels.channels[channel];
-  SendFrame(host, std::string{kFend, 'C', c.portByte[0], c.streamByte[0]} + "Connect " +
-                      EscapeFrameData(path) + kFend);
+  SendFrame(host,
+            HostModeFrame('C', c.portByte[0], c.streamByte[0], "Connect " + EscapeFrameData(path)));
 }
 
 void QuickConnect(Host& host, int port) {
@@ -159,9 +156,8 @@ void DisconnectCurrent(Host& host) {
       " Disconnecting - | Port:" + c.portByte + " | " + "Stream:" + c.streamByte + " | " + text,
       {"OK", "Don't", ""});
   if (choice != 1) return;
-  SendFrame(host, std::string{kFend, 'C', c.portByte.empty() ? '1' : c.portByte[0],
-                              c.streamByte.empty() ? '0' : c.streamByte[0]} +
-                      "Disconnect" + kFend);
+  SendFrame(host, HostModeFrame('C', c.portByte.empty() ? '1' : c.portByte[0],
+                                c.streamByte.empty() ? '0' : c.streamByte[0], "Disconnect"));
 }
 
 }  // namespace vh

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/channels/dispatch.h"
 #include "host/channels/switch_channel.h"
 #include "host/commands/dos_shell.h"
 #include "host/commands/settings.h"
@@ -23,12 +24,6 @@
 namespace vh {
 
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::int64_t Now(Host& host) {
   return host.platform.clock->Ticks();
@@ -93,8 +88,8 @@ void Lost(Host& host) {
 void LinkLost(Host& host, int c) {
   Channel& ch = host.channels.channels[c];
   Say(host, c, "*** The link was lost with the TNC line");
-  const int port = ch.portByte.empty() ? 0 : ch.portByte[0] - '0';
-  const int stream = ch.streamByte.empty() ? 0 : ch.streamByte[0] - 'A' + 1;
+  const int port = ch.portByte.empty() ? -1 : DecodePort(ch.portByte[0]);
+  const int stream = ch.streamByte.empty() ? 0 : DecodeStream(ch.streamByte[0]);
   if (port >= 1 && port <= 2 && stream >= 1 && stream < kMapStreams) {
     const ReceivedFrame end{'S',  ch.portByte[0], ch.streamByte[0],
                             port, stream,         "*** DISCONNECTED"};
@@ -138,13 +133,12 @@ void CheckNext(Host& host) {
     if (ch.status == kChannelFree || ch.portByte.empty() || ch.streamByte.empty()) continue;
     line.phase = LinePhase::kChecking;
     line.checking = c;
-    line.checkPort = ch.portByte[0] - '0';
-    line.checkStream = ch.streamByte[0] - 'A' + 1;
+    line.checkPort = DecodePort(ch.portByte[0]);
+    line.checkStream = DecodeStream(ch.streamByte[0]);
     line.answered = false;
     line.answer.clear();
     line.askedAt = Now(host);
-    SendFramePastGate(
-        host, std::string{kFend, 'C', ch.portByte[0], ch.streamByte[0]} + "CONNECT" + kFend);
+    SendFramePastGate(host, HostModeFrame('C', ch.portByte[0], ch.streamByte[0], "CONNECT"));
     return;
   }
   Back(host, "The TNC kept host mode; its links were checked.");
@@ -154,7 +148,7 @@ void CheckNext(Host& host) {
 void Checked(Host& host) {
   TncLineState& line = host.line;
   const int c = line.checking;
-  const std::string answer = Upper(line.answer);
+  const std::string answer = UpperText(line.answer);
   if (answer.find("DISCONNECTED") != std::string::npos) {
     LinkLost(host, c);
   } else if (line.answered && answer.find("CONNECTED") != std::string::npos) {
@@ -253,7 +247,7 @@ void TryReopen(Host& host) {
   line.answered = false;
   line.answer.clear();
   line.askedAt = Now(host);
-  SendFramePastGate(host, std::string{kFend, 'C', '1', '0'} + "STATUS" + kFend);
+  SendFramePastGate(host, HostModeFrame('C', '1', '0', "STATUS"));
   LinkRedrawStatus(host);
 }
 

@@ -64,6 +64,18 @@ std::string EscapeFrameData(std::string_view text) {
   return out;
 }
 
+std::string HostModeFrame(char type, char port, char stream, std::string_view payload) {
+  std::string frame;
+  frame.reserve(payload.size() + 5);
+  frame += kFend;
+  frame += type;
+  frame += port;
+  frame += stream;
+  frame += payload;
+  frame += kFend;
+  return frame;
+}
+
 std::string UnescapeFrameData(std::string_view text) {
   if (std::memchr(text.data(), kFesc, text.size()) == nullptr) return std::string(text);
   // Two passes in this order, as the TNC's own decoder does: they differ from a one-pass
@@ -93,25 +105,14 @@ void SendFramePastGate(Host& host, std::string_view frame) {
 }
 
 void SendTncCommand(Host& host, int port, std::string_view text) {
-  std::string frame;
-  frame.reserve(text.size() + 5);
-  frame += kFend;
-  frame += port == 1 ? "C10" : "C20";
-  frame += text;
-  frame += kFend;
-  SendFrame(host, frame);
+  SendFrame(host, HostModeFrame('C', port == 1 ? '1' : '2', '0', text));
 }
 
 int SendChannelData(Host& host, int channel, std::string_view payload) {
   const Channel& ch = host.channels.channels.at(static_cast<std::size_t>(channel));
-  std::string frame;
-  frame.reserve(payload.size() + 5);
-  frame += kFend;
-  frame += 'D';
-  frame += ch.portByte.empty() ? UnprotoPortByte(host) : ch.portByte[0];
-  frame += ch.streamByte.empty() ? '0' : ch.streamByte[0];
-  frame += payload;
-  frame += kFend;
+  const std::string frame =
+      HostModeFrame('D', ch.portByte.empty() ? UnprotoPortByte(host) : ch.portByte[0],
+                    ch.streamByte.empty() ? '0' : ch.streamByte[0], payload);
   if (HoldAtGate(host, frame)) return kSerialOk;
   if (host.trace.on) TraceSent(host, frame);
   const int status = SerialWrite(host, host.config.CommPort, frame);

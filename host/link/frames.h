@@ -43,6 +43,9 @@ inline constexpr long kDrainBinary = 2500;
 inline constexpr long kDrainText = 800;
 
 std::string EscapeFrameData(std::string_view text);
+// FEND, the type, port and stream bytes, the payload as given, FEND. The payload is not
+// stuffed here: the caller stuffs what may hold FEND or FESC.
+std::string HostModeFrame(char type, char port, char stream, std::string_view payload);
 // Undoes the stuffing: every FESC TFEND to FEND first, then every FESC TFESC to FESC. Bytes
 // that are not a valid pair stay as they are.
 std::string UnescapeFrameData(std::string_view text);
