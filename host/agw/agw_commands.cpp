@@ -105,6 +105,24 @@ void ConnectRefused(Host& host, const AgwCommand& c, const std::string& answer) 
   LinkRedrawStatus(host);
 }
 
+// The TNC would not take a step of an unproto frame: the frame's steps still queued are dropped
+// (only its data step when `dataOnly`: the TNC's own setting is still put back), and the
+// refusal counted and logged with what was asked.
+void RefuseUnproto(Host& host, const AgwCommand& c, const std::string& answer,
+                   const std::string& asked, bool dataOnly) {
+  AgwCommandState& s = host.agw.commands;
+  s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(),
+                               [&c, dataOnly](const AgwCommand& q) {
+                                 return q.job == c.job &&
+                                        (!dataOnly || q.step == AgwStep::kUnprotoData);
+                               }),
+                s.queue.end());
+  ++s.unprotoRefused;
+  if (AgwClient* client = FindAgwClient(host, c.client)) ++client->ignored;
+  LogAgwEvent(host.agw, "unproto frame to " + c.call + " not sent: the TNC answered \"" + answer +
+                            "\" to " + asked);
+}
+
 // What the answer (empty for the bare acknowledgement or none at all) means to the step.
 void Answered(Host& host, const AgwCommand& c, const std::string& answer) {
   AgwCommandState& s = host.agw.commands;
@@ -119,27 +137,13 @@ void Answered(Host& host, const AgwCommand& c, const std::string& answer) {
         break;
       }
       // Without the TNC's own setting it could not be put back: the frame is not sent.
-      s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(),
-                                   [&c](const AgwCommand& q) { return q.job == c.job; }),
-                    s.queue.end());
-      ++s.unprotoRefused;
-      if (AgwClient* client = FindAgwClient(host, c.client)) ++client->ignored;
-      LogAgwEvent(host.agw, "unproto frame to " + c.call + " not sent: the TNC answered \"" +
-                                answer + "\" to UNPROTO");
+      RefuseUnproto(host, c, answer, std::string(kUnproto), false);
       break;
     }
     case AgwStep::kUnprotoSet:
       if (answer.empty()) break;
       // The TNC refused the client's destination: nothing goes out to its own instead.
-      s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(),
-                                   [&c](const AgwCommand& q) {
-                                     return q.job == c.job && q.step == AgwStep::kUnprotoData;
-                                   }),
-                    s.queue.end());
-      ++s.unprotoRefused;
-      if (AgwClient* client = FindAgwClient(host, c.client)) ++client->ignored;
-      LogAgwEvent(host.agw, "unproto frame to " + c.call + " not sent: the TNC answered \"" +
-                                answer + "\" to UNPROTO " + c.text);
+      RefuseUnproto(host, c, answer, std::string(kUnproto) + " " + c.text, true);
       break;
     case AgwStep::kStatus: {
       const std::string upper = Upper(answer);
@@ -184,16 +188,16 @@ void SendNext(Host& host) {
         frame = CommandFrame(c.port, c.stream, "Disconnect");
         break;
       case AgwStep::kUnprotoAsk:
-        frame = CommandFrame(c.port, 0, kUnproto);
+        frame = CommandFrame(c.port, c.stream, kUnproto);
         break;
       case AgwStep::kUnprotoSet:
-        frame = CommandFrame(c.port, 0, std::string(kUnproto) + " " + c.text);
+        frame = CommandFrame(c.port, c.stream, std::string(kUnproto) + " " + c.text);
         break;
       case AgwStep::kUnprotoRestore:
-        frame = CommandFrame(c.port, 0, std::string(kUnproto) + " " + s.savedUnproto);
+        frame = CommandFrame(c.port, c.stream, std::string(kUnproto) + " " + s.savedUnproto);
         break;
       case AgwStep::kStatus:
-        frame = CommandFrame(1, 0, "STATUS");
+        frame = CommandFrame(c.port, c.stream, "STATUS");
         s.statusAskedAt = host.platform.clock->Ticks();
         s.handedSinceAsk = 0;
         s.askedIdle = true;
@@ -204,7 +208,7 @@ void SendNext(Host& host) {
         break;
       case AgwStep::kUnprotoData: {
         // Data, not a command: nothing is answered, the next step follows at once.
-        SendFramePastGate(host, DataFrame(c.port, 0, c.text));
+        SendFramePastGate(host, DataFrame(c.port, c.stream, c.text));
         EchoUnproto(host, c);
         continue;
       }
@@ -305,12 +309,9 @@ void QueueAgwUnproto(Host& host, int client, int port, const std::string& call,
 bool AgwCommandAnswer(Host& host, const ReceivedFrame& frame) {
   AgwCommandState& s = host.agw.commands;
   if (!s.out || frame.type != 'C') return false;
-  const int stream = s.out->step == AgwStep::kStatus ? 0
-                     : s.out->step == AgwStep::kConnect || s.out->step == AgwStep::kDisconnect
-                         ? s.out->stream
-                         : 0;
-  const int port = s.out->step == AgwStep::kStatus ? 1 : s.out->port;
-  if (frame.port != port || frame.stream != stream) return false;
+  // Every command went where it says: the unproto steps on the port's stream 0, STATUS on
+  // port 1's.
+  if (frame.port != s.out->port || frame.stream != s.out->stream) return false;
   Finish(host, Trimmed(frame.payload));
   return true;
 }

@@ -65,7 +65,7 @@ struct AgwCommand {
   AgwStep step = AgwStep::kStatus;
   int client = 0;    // who asked; 0 none (the link's owner went away)
   int port = 1;      // the TNC's port
-  int stream = 0;    // the link's stream; chosen when a connect goes out
+  int stream = 0;    // the link's stream, chosen when a connect goes out; 0 for the others
   int job = 0;       // the unproto frame the step belongs to; 0 for the others
   std::string call;  // connect: the station; unproto: the destination
   std::string text;  // connect: the path; unproto set: the value; data: the bytes
@@ -87,7 +87,8 @@ struct AgwCommandState {
   long unprotoRefused = 0;  // unproto frames given up (an unreadable UNPROTO answer)
 };
 
-// A step for the link on `stream` of `port` (0 and 1 for a STATUS).
+// A step for the link on `stream` of `port`, where its frame goes and its answer comes
+// (stream 0 for the unproto steps, stream 0 of port 1 for a STATUS).
 AgwCommand MakeAgwCommand(AgwStep step, int client, int port, int stream);
 // Queues a command of the server's; the next pump sends it when its turn comes (never at once:
 // the callers may be walking the links a connect adds to).

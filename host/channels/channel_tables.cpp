@@ -41,12 +41,6 @@ std::string LinkReportCall(std::string_view text) {
   return call;
 }
 
-void ReserveForConnect(ChannelTables& tables, LinkState& link, int channel, int port, int stream,
-                       const std::string& statusText) {
-  link.pendingConnect = {channel, port, stream};
-  BindForConnect(tables, channel, port, stream, statusText);
-}
-
 void BindForConnect(ChannelTables& tables, int channel, int port, int stream,
                     const std::string& statusText) {
   constexpr std::size_t kStatusTextWidth = 40;

@@ -115,11 +115,9 @@ int HighestFreeStream(const ChannelTables& tables, int port);
 int HighestFreeChannel(const ChannelTables& tables);
 
 // Binds `channel` to `stream` of `port` for a connect the TNC has not answered yet: the map
-// entry, the Channel's port, stream and status text (cut to 40), and the pending connect. The
-// caller sends the connect command.
-void ReserveForConnect(ChannelTables& tables, LinkState& link, int channel, int port, int stream,
-                       const std::string& statusText);
-// The same binding without the pending connect: the AGW server matches its own answers.
+// entry, the Channel's port, stream and status text (cut to 40). The caller sends the connect
+// command; the terminal's own connect is noted as the pending one too, while the AGW server
+// matches its own answers.
 void BindForConnect(ChannelTables& tables, int channel, int port, int stream,
                     const std::string& statusText);
 

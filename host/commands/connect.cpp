@@ -79,8 +79,8 @@ void ConnectOnPort(Host& host, int port, const std::string& presetPath) {
     path = UpperText(r.text);
     if (path.starts_with("C ")) path.erase(0, 2);
   }
-  ReserveForConnect(host.channels, host.link, channel, port, stream,
-                    "CONNECTING TO " + Trimmed(path));
+  host.link.pendingConnect = {channel, port, stream};
+  BindForConnect(host.channels, channel, port, stream, "CONNECTING TO " + Trimmed(path));
   LinkRedrawStatus(host);
   const Channel& c = host.channels.channels[channel];
   SendFrame(host,

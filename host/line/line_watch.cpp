@@ -73,7 +73,6 @@ void Lost(Host& host) {
   line.lostAtMicros = host.platform.clock->Micros();
   line.attempts = 0;
   line.nextTryAt = Now(host) + kReopenTicks;
-  line.device = host.platform.serial != nullptr ? host.platform.serial->DeviceName() : "";
   line.toCheck.clear();
   for (int c = 1; c <= host.channels.connectionCount; ++c) {
     if (host.channels.channels[c].status != kChannelFree) line.toCheck.push_back(c);

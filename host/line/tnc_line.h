@@ -31,7 +31,6 @@ struct TncLineState {
   std::int64_t lostAtMicros = 0;  // Clock::Micros() when the device went
   std::int64_t nextTryAt = 0;     // Clock::Ticks() of the next reopen
   long attempts = 0;              // reopens tried since it went
-  std::string device;             // the device's name when it went
   bool adapterRead = false;       // the serial number below was looked for
   std::string adapterSerial;      // the USB adapter's serial number seen at the last open
   std::string refusedAdapter;     // the serial number of an adapter not opened, told once
