@@ -267,6 +267,21 @@ void AcceptClients(Host& host) {
   }
 }
 
+// Hands the socket of every client with at least `from` bytes waiting what it takes now (0:
+// every client); a client whose socket failed is dropped.
+void WriteClients(Host& host, std::size_t from) {
+  AgwServerState& agw = host.agw;
+  for (auto it = agw.clients.begin(); it != agw.clients.end();) {
+    std::string why;
+    if (it->out.size() < from || WriteClient(*it, why)) {
+      ++it;
+      continue;
+    }
+    const auto gone = it++;
+    Drop(host, gone, why);
+  }
+}
+
 }  // namespace
 
 bool ParseAgwListen(std::string_view spec, AgwListenAddress& out, std::string& error) {
@@ -395,15 +410,7 @@ void ServeAgwClients(Host& host) {
   }
   PumpAgwCommands(host);
   // A client with much to read gets it without waiting for the main loop to rest.
-  for (auto it = agw.clients.begin(); it != agw.clients.end();) {
-    std::string why;
-    if (it->out.size() < kAgwWriteAhead || WriteClient(*it, why)) {
-      ++it;
-      continue;
-    }
-    const auto gone = it++;
-    Drop(host, gone, why);
-  }
+  WriteClients(host, kAgwWriteAhead);
 }
 
 namespace {
@@ -481,16 +488,7 @@ bool AgwFrameReceived(Host& host, const ReceivedFrame& frame, int channel) {
 }
 
 void FlushAgwClients(Host& host) {
-  AgwServerState& agw = host.agw;
-  for (auto it = agw.clients.begin(); it != agw.clients.end();) {
-    std::string why;
-    if (WriteClient(*it, why)) {
-      ++it;
-      continue;
-    }
-    const auto gone = it++;
-    Drop(host, gone, why);
-  }
+  WriteClients(host, 0);
 }
 
 std::string AgwClockText(Host& host) {
