@@ -146,14 +146,11 @@ TEST_F(SerialTcpTest, ARefusedConnectIsAPortThatCannotBeOpened) {
 // Reopening a lost line from the main loop: a connect the server does not take at once (its
 // accept queue is full) leaves Open at once, keys untouched, and a later Open takes it up.
 TEST(SerialTcpBackground, AConnectUnderWayGoesOnBetweenOpensWithoutWaiting) {
-  const int server = socket(AF_INET, SOCK_STREAM, 0);
+  test::Listener server(0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  socklen_t len = sizeof a;
-  getsockname(server, reinterpret_cast<sockaddr*>(&a), &len);
-  ASSERT_EQ(listen(server, 0), 0);
+  a.sin_port = htons(static_cast<std::uint16_t>(server.port()));
   // The queue's one place taken: the next connect's handshake waits.
   const int first = socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_EQ(connect(first, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
@@ -166,7 +163,7 @@ TEST(SerialTcpBackground, AConnectUnderWayGoesOnBetweenOpensWithoutWaiting) {
   input.Text("k");
   TcpSerialDevice device(platform);
   device.SetOpenInBackground(true);
-  const std::string name = "tcp:127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  const std::string name = server.Name();
   std::string error;
   const std::int64_t start = clock.Micros();
   EXPECT_FALSE(device.OpenName(name, error));
@@ -174,14 +171,14 @@ TEST(SerialTcpBackground, AConnectUnderWayGoesOnBetweenOpensWithoutWaiting) {
   EXPECT_NE(error.find("Still connecting"), std::string::npos) << error;
   EXPECT_EQ(input.Left(), 1u);  // the operator's key is not taken
 
-  close(accept(server, nullptr, nullptr));
+  close(server.Accept());
   bool opened = false;
   for (int i = 0; i < 60 && !opened; ++i) {
     usleep(100'000);
     opened = device.OpenName(name, error);
   }
   EXPECT_TRUE(opened) << error;
-  const int second = accept(server, nullptr, nullptr);
+  const int second = server.Accept();
   EXPECT_GE(second, 0);
   EXPECT_EQ(device.Write("hi", 2), 2);
   char got[2] = {};
@@ -191,7 +188,6 @@ TEST(SerialTcpBackground, AConnectUnderWayGoesOnBetweenOpensWithoutWaiting) {
   DetachInput(platform);
   close(second);
   close(first);
-  close(server);
 }
 
 }  // namespace
