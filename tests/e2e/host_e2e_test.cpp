@@ -40,15 +40,8 @@ TEST(HostE2e, FromCommandModeThroughTheMainLoopToExit) {
   // The connection lands on Channel 1 while the command channel is shown.
   EXPECT_TRUE(term.WaitForText("Data: 1", 30000)) << term.Screen();
 
-  term.Char(U'x', VTERM_MOD_ALT);
-  ASSERT_TRUE(term.WaitForText("Version: 3.30")) << term.Screen();
-  term.Key(VTERM_KEY_ENTER);
   // The echo station is still connected: the exit asks first.
-  if (term.WaitForText("Exit anyway?", 3000)) {
-    term.Key(VTERM_KEY_TAB);
-    term.Key(VTERM_KEY_ENTER);
-  }
-  EXPECT_EQ(term.WaitExit(20000), 0) << term.Screen();
+  ASSERT_NO_FATAL_FAILURE(ExitFromMenu(term));
 
   kill(sim, SIGTERM);
   waitpid(sim, nullptr, 0);

@@ -44,11 +44,8 @@ bool Gone(PtyTerminal& term, const std::string& text) {
 
 TEST(HostFaultsE2e, HangUpSignalWithTheTerminalStillThereGivesItBack) {
   SimStation st("hup");
-  ASSERT_GT(st.sim.pid, 0);
-  ASSERT_TRUE(WaitForPath(st.tnc));
-  ASSERT_EQ(WriteTestConfig(st.dir / "VH2PLUS.CFG"), 0);
   PtyTerminal term;
-  ASSERT_TRUE(StartHostToMainLoop(term, st.tnc)) << term.Screen();
+  ASSERT_NO_FATAL_FAILURE(st.StartHost(term));
   ASSERT_TRUE(term.AltScreen());
   ASSERT_TRUE(MouseOn(term));
   ASSERT_EQ(kill(term.Pid(), SIGHUP), 0);
@@ -62,10 +59,8 @@ TEST(HostFaultsE2e, HangUpSignalWithTheTerminalStillThereGivesItBack) {
 
 TEST(HostFaultsE2e, SaveUnderAFileSizeLimitFailsAndTheProgramGoesOn) {
   SimStation st("fsize");
-  ASSERT_GT(st.sim.pid, 0);
-  ASSERT_TRUE(WaitForPath(st.tnc));
+  ASSERT_NO_FATAL_FAILURE(st.Prepare());
   const std::string config = st.dir / "VH2PLUS.CFG";
-  ASSERT_EQ(WriteTestConfig(config), 0);
   const std::string before = FileBytes(config);
   PtyTerminal term;
   ASSERT_TRUE(term.Start("/bin/sh", {"-c", "ulimit -f 0 && exec \"$0\" VH2PLUS.CFG", Bin("host")},
@@ -89,11 +84,8 @@ TEST(HostFaultsE2e, SaveUnderAFileSizeLimitFailsAndTheProgramGoesOn) {
 
 TEST(HostFaultsE2e, DeviceGoneInTheMiddleOfAFrameIsReportedAndTheRunEndsCleanly) {
   SimStation st("gone");
-  ASSERT_GT(st.sim.pid, 0);
-  ASSERT_TRUE(WaitForPath(st.tnc));
-  ASSERT_EQ(WriteTestConfig(st.dir / "VH2PLUS.CFG"), 0);
   PtyTerminal term;
-  ASSERT_TRUE(StartHostToMainLoop(term, st.tnc)) << term.Screen();
+  ASSERT_NO_FATAL_FAILURE(st.StartHost(term));
   // The start-up's last command answered: host reads the port in its main loop.
   ASSERT_TRUE(term.WaitForText("MAXUSERS 3/3", 20000)) << term.Screen();
   // A monitored packet's opening FEND and half its text, and then the line is gone.
@@ -112,11 +104,8 @@ TEST(HostFaultsE2e, DeviceGoneInTheMiddleOfAFrameIsReportedAndTheRunEndsCleanly)
 
 TEST(HostFaultsE2e, EscapeSequencesInEveryFrameTypeStayGlyphs) {
   SimStation st("escapes");
-  ASSERT_GT(st.sim.pid, 0);
-  ASSERT_TRUE(WaitForPath(st.tnc));
-  ASSERT_EQ(WriteTestConfig(st.dir / "VH2PLUS.CFG"), 0);
   PtyTerminal term;
-  ASSERT_TRUE(StartHostToMainLoop(term, st.tnc)) << term.Screen();
+  ASSERT_NO_FATAL_FAILURE(st.StartHost(term));
   const std::size_t writtenBefore = term.Written().size();
   // A title, leaving the alternate screen, mouse reporting off, a clear and a full reset.
   const std::string hostile = "\\x1b]0;OWNED\\x07\\x1b[?1049l\\x1b[?1000l\\x1b[2J\\x1bc";

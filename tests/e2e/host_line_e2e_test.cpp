@@ -37,24 +37,10 @@ bool ConnectToEcho(PtyTerminal& term) {
                         30000);
 }
 
-void Exit(PtyTerminal& term) {
-  term.Char(U'x', VTERM_MOD_ALT);
-  ASSERT_TRUE(term.WaitForText("Version: 3.30")) << term.Screen();
-  term.Key(VTERM_KEY_ENTER);
-  if (term.WaitForText("Exit anyway?", 3000)) {
-    term.Key(VTERM_KEY_TAB);
-    term.Key(VTERM_KEY_ENTER);
-  }
-  EXPECT_EQ(term.WaitExit(20000), 0) << term.Screen();
-}
-
 TEST(HostLineE2e, AReplugWhileConnectedKeepsTheLinkAndTextFlowsAgain) {
   SimStation st("line-keep");
-  ASSERT_GT(st.sim.pid, 0);
-  ASSERT_TRUE(WaitForPath(st.tnc));
-  ASSERT_EQ(WriteTestConfig(st.dir / "VH2PLUS.CFG"), 0);
   PtyTerminal term;
-  ASSERT_TRUE(StartHostToMainLoop(term, st.tnc)) << term.Screen();
+  ASSERT_NO_FATAL_FAILURE(st.StartHost(term));
   ASSERT_TRUE(ConnectToEcho(term)) << term.Screen();
 
   ASSERT_EQ(st.Say("unplug tnc1"), "OK\n");
@@ -80,14 +66,12 @@ TEST(HostLineE2e, AReplugWhileConnectedKeepsTheLinkAndTextFlowsAgain) {
       },
       30000))
       << term.Screen();
-  Exit(term);
+  ExitFromMenu(term);
 }
 
 TEST(HostLineE2e, AReplugWhileIdleAndAPowerCycleAreEachTakenUp) {
   SimStation st("line-cycle");
-  ASSERT_GT(st.sim.pid, 0);
-  ASSERT_TRUE(WaitForPath(st.tnc));
-  ASSERT_EQ(WriteTestConfig(st.dir / "VH2PLUS.CFG"), 0);
+  ASSERT_NO_FATAL_FAILURE(st.Prepare());
   std::ofstream(st.dir / "HOSTBEG.TXT") << "BEACON EVERY 0\r\n";
   PtyTerminal term;
   ASSERT_TRUE(StartHostToMainLoop(term, st.tnc)) << term.Screen();
@@ -119,7 +103,7 @@ TEST(HostLineE2e, AReplugWhileIdleAndAPowerCycleAreEachTakenUp) {
   EXPECT_TRUE(term.WaitForText("was lost with the TNC line", 10000)) << term.Screen();
   ASSERT_TRUE(term.WaitUntil(
       [&] { return term.Screen().find("lost its state") == std::string::npos; }, 30000));
-  Exit(term);
+  ExitFromMenu(term);
 }
 
 }  // namespace

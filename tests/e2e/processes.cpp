@@ -1,5 +1,6 @@
 #include "tests/e2e/processes.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -57,6 +58,28 @@ bool StartHostToMainLoop(PtyTerminal& term, const std::string& tnc) {
   if (!term.WaitForText("Press any key")) return false;
   term.Char(U'x');
   return term.WaitForText("Command Channel", 20000) && term.WaitForText("Exit", 20000);
+}
+
+void ExitFromMenu(PtyTerminal& term) {
+  term.Char(U'x', VTERM_MOD_ALT);
+  ASSERT_TRUE(term.WaitForText("Version: 3.30")) << term.Screen();
+  term.Key(VTERM_KEY_ENTER);
+  if (term.WaitForText("Exit anyway?", 3000)) {
+    term.Key(VTERM_KEY_TAB);
+    term.Key(VTERM_KEY_ENTER);
+  }
+  EXPECT_EQ(term.WaitExit(20000), 0) << term.Screen();
+}
+
+void SimStation::Prepare() {
+  ASSERT_GT(sim.pid, 0);
+  ASSERT_TRUE(WaitForPath(tnc));
+  ASSERT_EQ(WriteTestConfig(dir / "VH2PLUS.CFG"), 0);
+}
+
+void SimStation::StartHost(PtyTerminal& term) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_TRUE(StartHostToMainLoop(term, tnc)) << term.Screen();
 }
 
 StoppedAtEnd::~StoppedAtEnd() {

@@ -34,6 +34,11 @@ int WriteTestConfig(const std::string& file);
 // menu bar. False when any step does not come.
 bool StartHostToMainLoop(PtyTerminal& term, const std::string& tnc);
 
+// Alt+X and Enter on Exit, and Tab and Enter at "Exit anyway?" when a link is still up: the run
+// ends with status 0. Its failures are the test's (call it under ASSERT_NO_FATAL_FAILURE where
+// the test goes on after it).
+void ExitFromMenu(PtyTerminal& term);
+
 // One control command to the simulator's socket; its answer up to "OK" or "ERR".
 std::string Control(const std::string& socketPath, const std::string& command);
 
@@ -62,6 +67,11 @@ struct SimStation {
   }
   // One control command; its answer.
   std::string Say(const std::string& command) { return Control(control.path, command); }
+  // The simulator running with its port published, and VH2PLUS.CFG written in the directory.
+  // Asserts, so the test calls it under ASSERT_NO_FATAL_FAILURE.
+  void Prepare();
+  // Prepare, and then host started to its main loop in `term`; asserts the same way.
+  void StartHost(PtyTerminal& term);
   ScratchDir dir;
   ScopedCurrentDir cwd;
   std::string tnc;

@@ -198,14 +198,7 @@ TEST_P(Ser2netE2e, HostWorksTheTncThroughSer2netThroughItsRestart) {
       << term.Screen();
 
   // The user interface still works: Exit from the menu ends the program.
-  term.Char(U'x', VTERM_MOD_ALT);
-  ASSERT_TRUE(term.WaitForText("Version: 3.30")) << term.Screen();
-  term.Key(VTERM_KEY_ENTER);
-  if (term.WaitForText("Exit anyway?", 3000)) {
-    term.Key(VTERM_KEY_TAB);
-    term.Key(VTERM_KEY_ENTER);
-  }
-  EXPECT_EQ(term.WaitExit(20000), 0) << term.Screen();
+  ExitFromMenu(term);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, Ser2netE2e, ::testing::Values("tcp", "rfc2217"),
