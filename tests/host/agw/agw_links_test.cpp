@@ -421,6 +421,40 @@ TEST(AgwLinks, ALinkLostWithTheTncLineIsToldToItsClient) {
   EXPECT_EQ(t.ClientChannel(), nullptr);
 }
 
+// A client's data and connect asked while the TNC's line is lost are not lost with it: once
+// the line is back and checked they go.
+TEST(AgwLinks, WhatAClientAsksWhileTheLineIsLostWaitsForIt) {
+  LinksRig t;
+  tncsim::StationConfig second;
+  second.call = "ECHO2";
+  tncsim::AddStation(t.rig.station.sim, second);
+  t.client->Send(Frame('C', "N0CALL", "ECHO"));
+  ASSERT_TRUE(t.Await('C'));
+  tncsim::UnplugTnc(t.rig.station.sim, t.rig.station.tnc);
+  t.rig.station.dev.Vanish("Input/output error");
+  t.rig.station.dev.failOpen = "not there";
+  t.Run([&] { return t.rig.host().line.phase == LinePhase::kLost; }, 18 * 5);
+  t.client->Send(Frame('D', "N0CALL", "ECHO", "kept for later\r"));
+  t.client->Send(Frame('C', "N0CALL", "ECHO2"));
+  t.Run([] { return false; }, 18 * 10);
+  std::string error;
+  ASSERT_TRUE(tncsim::ReplugTnc(t.rig.station.sim, t.rig.station.tnc, false, error)) << error;
+  t.rig.station.dev.failOpen.clear();
+  bool echoed = false, connected = false;
+  t.Run(
+      [&] {
+        t.client->Read(1);
+        while (std::optional<Got> g = t.client->Take()) {
+          echoed = echoed || (g->kind == 'D' && g->data == "kept for later\r");
+          connected = connected || (g->kind == 'C' && g->from == "ECHO2");
+        }
+        return echoed && connected;
+      },
+      18 * 60);
+  EXPECT_TRUE(echoed);
+  EXPECT_TRUE(connected);
+}
+
 // 'Y' counts a link's frames out; a 'd' waits for them, so the last data is not cut off.
 TEST(AgwLinks, FramesOutAreCountedAndADisconnectWaitsForThem) {
   LinksRig t;
