@@ -6,6 +6,7 @@
 #include "host/channels/switch_channel.h"
 #include "host/commands/dos_shell.h"
 #include "host/commands/settings.h"
+#include "host/history/history_store.h"
 #include "host/core/host.h"
 #include "host/files/binary_receiver.h"
 #include "host/files/binary_sender.h"
@@ -82,11 +83,13 @@ void Lost(Host& host) {
   CancelTransfers(host);
 }
 
-// A Channel whose link did not come through: free again, and the AGW client that owned it
-// told as the TNC's own report of the end would tell it.
+// A Channel whose link did not come through: free again, its link ended in the station
+// history, and the AGW client that owned it told as the TNC's own report of the end would tell
+// it.
 void LinkLost(Host& host, int c) {
   Channel& ch = host.channels.channels[c];
   Say(host, c, "*** The link was lost with the TNC line");
+  HistoryLinkDown(host, c);
   const int port = ch.portByte.empty() ? -1 : DecodePort(ch.portByte[0]);
   const int stream = ch.streamByte.empty() ? 0 : DecodeStream(ch.streamByte[0]);
   if (port >= 1 && port <= 2 && stream >= 1 && stream < kMapStreams) {

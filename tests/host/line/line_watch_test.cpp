@@ -3,6 +3,7 @@
 #include "host/line/line_watch.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "host/channels/scrollback.h"
 #include "host/commands/connect.h"
 #include "host/core/main_loop.h"
+#include "host/history/history_store.h"
 #include "host/line/tnc_line.h"
 #include "platform/input/keys.h"
 #include "tests/host/core/host_rig.h"
@@ -151,6 +153,32 @@ TEST(LineWatch, APowerCycleIsSetUpAgainAndItsLinksAreReportedLost) {
   EXPECT_EQ(t.host().channels.channels[1].status, kChannelFree);
   EXPECT_NE(t.ChannelText(1).find("was lost"), std::string::npos) << t.ChannelText(1);
   EXPECT_GT(t.rig.Shown("The TNC had lost its state"), 0);
+}
+
+// The station history ends a link that did not come through the TNC's power cycle, as it ends
+// one the TNC reports ended.
+TEST(LineWatch, ALinkLostWithTheLineEndsInTheHistory) {
+  LineRig t;
+  const std::string path = t.rig.dir / "history.sqlite3";
+  t.host().history.path = path;
+  StartHistory(t.host());
+  ASSERT_EQ(t.Connected(), 1);
+  t.Unplug();
+  ASSERT_TRUE(t.Run([&] { return t.host().line.phase == LinePhase::kLost; }, 18 * 5));
+  t.Replug(true);
+  ASSERT_TRUE(t.Run([&] { return t.host().line.phase == LinePhase::kUp; }, 18 * 60));
+  StopHistory(t.host());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT call, ended IS NOT NULL FROM links", -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ECHO");
+  EXPECT_EQ(sqlite3_column_int(st, 1), 1);
+  EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
 }
 
 // A plain /dev/ttyUSBn path may get another adapter while the TNC's is away: that one is not
