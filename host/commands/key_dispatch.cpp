@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "host/agw/agw_links.h"
 #include "host/channels/connections_list.h"
 #include "host/channels/dispatch.h"
 #include "host/channels/switch_channel.h"
@@ -13,6 +12,7 @@
 #include "host/commands/hf_modes.h"
 #include "host/commands/keyboard.h"
 #include "host/commands/scrollback_commands.h"
+#include "host/commands/send_refusal.h"
 #include "host/commands/serial_number.h"
 #include "host/commands/settings.h"
 #include "host/core/host.h"
@@ -20,7 +20,6 @@
 #include "host/files/buffer_files.h"
 #include "host/files/text_upload.h"
 #include "host/history/history_search.h"
-#include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/link_ui.h"
 #include "host/link/tnc_hold.h"
@@ -129,8 +128,7 @@ void EnterOtherCall(Host& host) {
 void SendCallExchange(Host& host) {
   const int keyboard = host.link.keyboardChannel;
   if (keyboard == 0) return;
-  if (LineRefusesSend(host) || AgwRefusesTerminalSend(host, keyboard)) return;
-  if (YappRefusesSend(host, keyboard)) return;
+  if (TerminalSendRefused(host, keyboard)) return;
   const Channel& c = host.channels.channels[keyboard];
   std::string frame{kFend, 'D'};
   if (InHfKeyboardMode(host)) {

@@ -3,13 +3,11 @@
 #include <cstdio>
 
 #include "config/config_file.h"
-#include "host/agw/agw_links.h"
+#include "host/commands/send_refusal.h"
 #include "host/core/host.h"
-#include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/tnc_hold.h"
 #include "host/screen/clock_text.h"
-#include "host/yapp/yapp_transfer.h"
 #include "platform/sys/dos_error.h"
 #include "platform/ui/dialogs.h"
 
@@ -80,8 +78,7 @@ void SendDateTime(Host& host) {
   const Config& cfg = host.config;
   const PcDateTime pc = PcClockNow(*host.platform.clock, cfg);
   const int keyboard = host.link.keyboardChannel;
-  if (LineRefusesSend(host) || AgwRefusesTerminalSend(host, keyboard)) return;
-  if (YappRefusesSend(host, keyboard)) return;
+  if (TerminalSendRefused(host, keyboard)) return;
   if (keyboard == 0) {
     const bool local = (cfg.TimeFlags & 4) != 0;
     const std::string date = local ? LocalDate(cfg, pc) : UtcDate(cfg, pc);

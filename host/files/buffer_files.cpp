@@ -2,19 +2,17 @@
 
 #include <string_view>
 
-#include "host/agw/agw_links.h"
 #include "host/commands/hf_modes.h"
+#include "host/commands/send_refusal.h"
 #include "host/core/host.h"
 #include "host/files/file_editing.h"
 #include "host/files/text_upload.h"
-#include "host/line/tnc_line.h"
 #include "host/link/frames.h"
 #include "host/link/serial_port.h"
 #include "host/link/tnc_hold.h"
 #include "host/link/translation.h"
 #include "host/screen/clock_text.h"
 #include "host/screen/screen_layout.h"
-#include "host/yapp/yapp_transfer.h"
 #include "platform/sys/dos_error.h"
 #include "platform/sys/dos_path.h"
 #include "platform/sys/text_read.h"
@@ -103,8 +101,7 @@ std::string BufferFileName(const Host& host, int n) {
 }
 
 void SendBuffer(Host& host, int n) {
-  if (LineRefusesSend(host) || AgwRefusesTerminalSend(host, host.link.keyboardChannel)) return;
-  if (YappRefusesSend(host, host.link.keyboardChannel)) return;
+  if (TerminalSendRefused(host, host.link.keyboardChannel)) return;
   if (host.transfers.uploadChannel != -1) {
     // One upload at a time: the buffer would only advance the running one and be lost.
     HeldNotice(host, "Already Sending A File");

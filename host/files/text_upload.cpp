@@ -3,15 +3,14 @@
 #include <charconv>
 #include <vector>
 
-#include "host/agw/agw_links.h"
 #include "host/channels/switch_channel.h"
+#include "host/commands/send_refusal.h"
 #include "host/core/host.h"
 #include "host/files/binary_transfer.h"
 #include "host/files/buffer_files.h"
 #include "host/files/command_files.h"
 #include "host/files/file_dialogs.h"
 #include "host/files/file_pacing.h"
-#include "host/line/tnc_line.h"
 #include "host/link/command_gate.h"
 #include "host/link/frames.h"
 #include "host/link/link_trace.h"
@@ -20,7 +19,6 @@
 #include "host/link/tnc_hold.h"
 #include "host/link/trace_file.h"
 #include "host/link/translation.h"
-#include "host/yapp/yapp_transfer.h"
 #include "platform/sys/dos_error.h"
 #include "platform/sys/dos_path.h"
 #include "platform/ui/dialogs.h"
@@ -110,8 +108,7 @@ void Failed(Host& host, const std::string& text) {
 void StartUpload(Host& host, std::string_view given) {
   TransferState& t = host.transfers;
   const int channel = host.link.keyboardChannel;
-  if (LineRefusesSend(host) || AgwRefusesTerminalSend(host, channel)) return;
-  if (YappRefusesSend(host, channel)) return;
+  if (TerminalSendRefused(host, channel)) return;
   t.uploadChannel = channel;
   const bool bufferMode = !given.empty();
   std::string name(given);
