@@ -67,6 +67,28 @@ void TuneSocket(int fd) {
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
 }
 
+// A non-blocking socket for `a` with its connect started: the descriptor, -1 when none could
+// be made; `err` is the errno of that failure or of the connect (0: connected at once,
+// EINPROGRESS: under way).
+int StartConnect(const NetAddress& a, int& err) {
+  const int fd = socket(a.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    err = errno;
+    return -1;
+  }
+  TuneSocket(fd);
+  err = connect(fd, reinterpret_cast<const sockaddr*>(&a.address), a.length) != 0 ? errno : 0;
+  return fd;
+}
+
+// How a connect under way ended, once its socket is writable: 0 connected, else the errno.
+int ConnectOutcome(int fd) {
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+  return err;
+}
+
 // The first line of printable text in `bytes`, at most 60 characters; "" when there is none.
 std::string PrintableLine(const std::string& bytes) {
   std::string line;
@@ -163,15 +185,11 @@ bool TcpSerialDevice::Connect(const NetPortName& net, std::int64_t deadline, Con
   for (const NetAddress& a : addresses) {
     if (lastErr != 0) earlier += address_ + ": " + strerror(lastErr) + "; ";
     address_ = a.text;
-    fd_ = socket(a.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) {
-      lastErr = errno;
-      continue;
-    }
-    TuneSocket(fd_);
     int err = 0;
-    if (connect(fd_, reinterpret_cast<const sockaddr*>(&a.address), a.length) != 0) {
-      err = errno;
+    fd_ = StartConnect(a, err);
+    if (fd_ < 0) {
+      lastErr = err;
+      continue;
     }
     if (err == EINPROGRESS || err == EINTR) {
       switch (WaitForSocket(POLLOUT, deadline, screen)) {
@@ -182,11 +200,9 @@ bool TcpSerialDevice::Connect(const NetPortName& net, std::int64_t deadline, Con
           error =
               "Cannot connect to " + name_ + " (" + address_ + "): no answer within 10 seconds.";
           return false;
-        case WaitOutcome::kReady: {
-          socklen_t len = sizeof err;
-          if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+        case WaitOutcome::kReady:
+          err = ConnectOutcome(fd_);
           break;
-        }
       }
     }
     if (err == 0) return true;
@@ -220,15 +236,14 @@ bool TcpSerialDevice::OpenInBackground(const NetPortName& net, ConnectScreen& sc
     }
     const NetAddress& a = addresses.front();
     address_ = a.text;
-    const int fd = socket(a.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int err = 0;
+    const int fd = StartConnect(a, err);
     if (fd < 0) {
-      error = "Cannot connect to " + name_ + ": " + strerror(errno);
+      error = "Cannot connect to " + name_ + ": " + strerror(err);
       return false;
     }
-    TuneSocket(fd);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&a.address), a.length) != 0 &&
-        errno != EINPROGRESS) {
-      error = "Cannot connect to " + name_ + " (" + address_ + "): " + Cause(errno);
+    if (err != 0 && err != EINPROGRESS) {
+      error = "Cannot connect to " + name_ + " (" + address_ + "): " + Cause(err);
       close(fd);
       return false;
     }
@@ -246,10 +261,7 @@ bool TcpSerialDevice::OpenInBackground(const NetPortName& net, ConnectScreen& sc
     }
     return false;
   }
-  int err = 0;
-  socklen_t len = sizeof err;
-  if (getsockopt(connectingFd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
-  if (err != 0) {
+  if (const int err = ConnectOutcome(connectingFd_); err != 0) {
     error = "Cannot connect to " + name_ + " (" + address_ + "): " + Cause(err);
     DropConnecting();
     return false;
